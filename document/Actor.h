@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/Animations.h"
+#include "document/MaterialLibrary.h"
+#include "document/MeshObject.h"
+#include "document/Skeleton.h"
+
+enum TActorAnimationMode {
+  aamNone,
+  aamPlayOnce,
+  aamLoop,
+  aamBounceForward,
+  aamBounceBackward,
+  aamLoopBackward
+};
+enum TActorFrameInterpolation { afpNone, afpLinear };
+enum TGLActorOption : unsigned { aoSkeletonNormalizeNormals = 1u };
+
+// The edited document: a skeleton with its frames, named animations (frame ranges), the skinned
+// reference mesh, and the playback state that decides which pose is displayed.
+class TGLActor {
+ public:
+  TGLActor();
+  TGLActor(const TGLActor&) = delete;
+  TGLActor& operator=(const TGLActor&) = delete;
+
+  TSkeleton Skeleton;
+  std::vector<std::unique_ptr<TSkeletonMeshObject>> MeshObjects;
+  TActorAnimations Animations;
+  // Receives the materials the reader creates; none means textures are not opened.
+  TGLMaterialLibrary* MaterialLibrary = nullptr;
+
+  TActorAnimationMode AnimationMode = aamNone;
+  TActorFrameInterpolation FrameInterpolation = afpLinear;
+  int Interval = 100;  // milliseconds per frame while playing
+  TActorAnimationReference Reference = aarSkeleton;
+  bool OverlaySkeleton = false;
+  unsigned Options = aoSkeletonNormalizeNormals;
+  // Called when playback steps onto EndFrame or StartFrame.
+  std::function<void()> OnEndFrameReached;
+  std::function<void()> OnStartFrameReached;
+
+  // Empties the document, then reads the file with the format registered for its extension;
+  // name is the resource name exactly as passed. Throws EDocumentError on any failure, leaving
+  // what was read before it.
+  void LoadFile(const std::string& fileName);
+  // Reads the file into the existing document (frames appended, one animation added).
+  void AddFile(const std::string& fileName);
+  // Writes the whole document; the old file is replaced only once the new one is complete.
+  void SaveFile(const std::string& fileName);
+  // Empties animations, meshes and skeleton.
+  void Clear();
+
+  int CurrentFrame() const { return currentFrame_; }
+  // Unchanged value: nothing happens. Otherwise clamps to the frames, zeroes the frame delta,
+  // applies the play-once and bounce transitions and marks the actor changed.
+  void SetCurrentFrame(int value);
+  int StartFrame() const { return startFrame_; }
+  int EndFrame() const { return endFrame_; }
+  // Taken only when 0 <= value < frame count; raises EndFrame and the current frame to it.
+  void SetStartFrame(int value);
+  // Taken only when 0 <= value < frame count; lowers the current frame to it.
+  void SetEndFrame(int value);
+  int FrameCount() const { return Skeleton.Frames.Count(); }
+  // Fraction (0 to 1) of the way from the current frame to NextFrame() while playing.
+  float CurrentFrameDelta() const { return frameDelta_; }
+
+  // Makes an animation the playing range; an unknown index or name does nothing. With smooth
+  // the switch waits for the next frame step of playback.
+  void SelectAnimation(int index, bool smooth = false);
+  void SelectAnimation(const std::string& name, bool smooth = false);
+  // Name of the first animation of the actor's reference whose range holds the current frame.
+  std::string CurrentAnimationName() const;
+  // The frame playback goes to next.
+  int NextFrame() const;
+  // One progress tick of playback, elapsed seconds since the last one.
+  void DoProgress(double elapsedSeconds);
+
+  // Marks the displayed pose and the posed mesh for rebuilding before the next drawing.
+  void NotifyChanged() { changed_ = true; }
+  bool Changed() const { return changed_; }
+  // Rebuilds the displayed pose, the bones' global matrices and the posed mesh when changed.
+  void PrepareForDrawing();
+  // Builds the pose shown for the current frame and frame delta (a blend while playing).
+  TSkeletonFrame DisplayedPose() const;
+  // Global matrix of every bone id of the displayed pose (identity for ids no bone has).
+  std::vector<TMatrix> GlobalMatricesById() const;
+
+ private:
+  void ReadFile(const std::string& fileName);
+  void ResetRangeAfterRead();
+  void ApplyAnimation(const TActorAnimation& animation);
+
+  int currentFrame_ = 0;
+  int startFrame_ = 0;
+  int endFrame_ = 0;
+  float frameDelta_ = 0;
+  int pendingAnimation_ = -1;
+  bool changed_ = true;
+};

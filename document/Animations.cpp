@@ -1,0 +1,62 @@
+#include "document/Animations.h"
+
+#include "document/Actor.h"
+
+namespace {
+
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int TActorAnimation::FrameCount() const {
+  // Only skeletal animation exists here: a morph or unset reference has no frames.
+  if (reference_ != aarSkeleton || !owner_ || !owner_->Owner()) return 0;
+  return owner_->Owner()->Skeleton.Frames.Count();
+}
+
+int TActorAnimation::Clamp(int value) const {
+  if (value < 0) value = 0;
+  const int count = FrameCount();
+  if (value >= count) value = count - 1;
+  return value;
+}
+
+void TActorAnimation::SetStartFrame(int value) {
+  startFrame_ = Clamp(value);
+  if (endFrame_ < startFrame_) endFrame_ = startFrame_;
+}
+
+void TActorAnimation::SetEndFrame(int value) {
+  endFrame_ = Clamp(value);
+  if (endFrame_ < startFrame_) startFrame_ = endFrame_;
+}
+
+void TActorAnimation::SetReference(TActorAnimationReference value) {
+  if (value == reference_) return;
+  reference_ = value;
+  SetStartFrame(startFrame_);
+  SetEndFrame(endFrame_);
+}
+
+TActorAnimation& TActorAnimations::Add() {
+  items_.push_back(std::make_unique<TActorAnimation>(this));
+  return *items_.back();
+}
+
+TActorAnimation* TActorAnimations::FindName(const std::string& name) const {
+  const int index = IndexOfName(name);
+  return index < 0 ? nullptr : items_[index].get();
+}
+
+int TActorAnimations::IndexOfName(const std::string& name) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (SameIgnoringAsciiCase(items_[i]->Name, name)) return static_cast<int>(i);
+  return -1;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TGLActor;
+class TActorAnimations;
+
+enum TActorAnimationReference { aarMorph, aarSkeleton, aarNone };
+
+// A named range of frames. The setters clamp to the owner's frames and keep Start <= End.
+class TActorAnimation {
+ public:
+  explicit TActorAnimation(TActorAnimations* owner) : owner_(owner) {}
+
+  std::string Name;
+
+  int StartFrame() const { return startFrame_; }
+  int EndFrame() const { return endFrame_; }
+  TActorAnimationReference Reference() const { return reference_; }
+  // Clamped to 0..frame count - 1 (-1 without frames); pulls EndFrame up to it.
+  void SetStartFrame(int value);
+  // Clamped like SetStartFrame; pulls StartFrame down to it.
+  void SetEndFrame(int value);
+  // On a change, re-applies both setters to the current values.
+  void SetReference(TActorAnimationReference value);
+
+ private:
+  int FrameCount() const;
+  int Clamp(int value) const;
+
+  TActorAnimations* owner_;
+  int startFrame_ = 0;
+  int endFrame_ = 0;
+  TActorAnimationReference reference_ = aarMorph;
+};
+
+// The actor's ordered animation collection.
+class TActorAnimations {
+ public:
+  explicit TActorAnimations(TGLActor* owner) : owner_(owner) {}
+
+  // Appends a new entry (aarMorph, empty name, range 0-0) and returns it.
+  TActorAnimation& Add();
+  int Count() const { return static_cast<int>(items_.size()); }
+  // 0 <= index < Count(); callers keep to the range.
+  TActorAnimation& Items(int index) const { return *items_[index]; }
+  TActorAnimation& operator[](int index) const { return *items_[index]; }
+  void Delete(int index) { items_.erase(items_.begin() + index); }
+  void Clear() { items_.clear(); }
+  // The first entry whose name equals name ignoring ASCII letter case, or nullptr.
+  TActorAnimation* FindName(const std::string& name) const;
+  // Index of the FindName result, or -1.
+  int IndexOfName(const std::string& name) const;
+
+  TGLActor* Owner() const { return owner_; }
+
+ private:
+  TGLActor* owner_;
+  std::vector<std::unique_ptr<TActorAnimation>> items_;
+};

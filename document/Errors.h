@@ -1,0 +1,15 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure the user caused (a bad file, a file that cannot be opened or written); what() is
+// the exact text shown to the user.
+class EDocumentError : public std::runtime_error {
+ public:
+  explicit EDocumentError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// "List index out of bounds (%d)": raised when a file ends before a block's closing line or a
+// line has fewer fields than are read from it.
+[[noreturn]] void ThrowListIndexError(long long index);

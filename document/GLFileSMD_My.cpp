@@ -1,0 +1,303 @@
+#include "document/GLFileSMD_My.h"
+
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
+
+#include "document/Actor.h"
+#include "document/Errors.h"
+#include "document/IndexHash.h"
+#include "document/SmdText.h"
+#include "document/SmdWriter.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& message) { throw EDocumentError(message); }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+uint32_t HashWords(const uint32_t* words, int count) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < count; ++i) {
+    h ^= words[i];
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  return static_cast<uint32_t>(h ^ (h >> 29));
+}
+
+// Merges corners into shared vertices and texture coordinates, keeping the first index seen for
+// each distinct (bone, position, normal) and (u, v), compared bit for bit.
+class TCornerMerger {
+ public:
+  explicit TCornerMerger(TSkeletonMeshObject& mesh) : mesh_(mesh) {
+    for (int k = 0; k < static_cast<int>(mesh.Vertices.size()); ++k)
+      vertices_.FindOrInsert(VertexHash(mesh.VertexBones[k].BoneID, mesh.Vertices[k],
+                                        mesh.Normals[k]),
+                             k, [](int) { return false; });
+    for (int t = 0; t < static_cast<int>(mesh.TexCoords.size()); ++t)
+      texCoords_.FindOrInsert(VectorHash(mesh.TexCoords[t]), t, [](int) { return false; });
+  }
+
+  int AddSkinVertex(int bone, const TAffineVector& position, const TAffineVector& normal) {
+    const int next = static_cast<int>(mesh_.Vertices.size());
+    const int found = vertices_.FindOrInsert(VertexHash(bone, position, normal), next, [&](int k) {
+      return mesh_.VertexBones[k].BoneID == bone && SameBits(mesh_.Vertices[k], position) &&
+             SameBits(mesh_.Normals[k], normal);
+    });
+    return found >= 0 ? found : mesh_.AppendSkinVertex(bone, position, normal);
+  }
+
+  int AddTexCoord(const TAffineVector& uv) {
+    const int next = static_cast<int>(mesh_.TexCoords.size());
+    const int found = texCoords_.FindOrInsert(VectorHash(uv), next, [&](int t) {
+      return SameBits(mesh_.TexCoords[t], uv);
+    });
+    if (found >= 0) return found;
+    mesh_.TexCoords.push_back(uv);
+    return next;
+  }
+
+ private:
+  static uint32_t VertexHash(int bone, const TAffineVector& p, const TAffineVector& n) {
+    uint32_t words[7];
+    std::memcpy(words, &bone, 4);
+    std::memcpy(words + 1, &p, 12);
+    std::memcpy(words + 4, &n, 12);
+    return HashWords(words, 7);
+  }
+  static uint32_t VectorHash(const TAffineVector& v) {
+    uint32_t words[3];
+    std::memcpy(words, &v, 12);
+    return HashWords(words, 3);
+  }
+
+  TSkeletonMeshObject& mesh_;
+  TIndexHash vertices_;
+  TIndexHash texCoords_;
+};
+
+// Reads one SMD text into an actor; the line cursor and the fields live only for one read.
+class TSmdReader {
+ public:
+  TSmdReader(TGLActor& actor, const std::string& resourceName, std::string_view text)
+      : actor_(actor), skeleton_(actor.Skeleton), resourceName_(resourceName), text_(text),
+        lines_(text) {}
+
+  void Read() {
+    ReadHeader();
+    TSkeletonMeshObject& mesh = ChooseMesh();
+    lines_.Advance();
+    lines_.Advance();
+    if (skeleton_.RootBones.Count() == 0) {
+      ReadNodes();
+    } else {
+      while (lines_.Current() != "end") lines_.Advance();  // the loaded model's bones are used
+    }
+    lines_.Advance();
+    if (!lines_.Valid() || lines_.Current() != "skeleton") Fail("skeleton not found");
+    lines_.Advance();
+    const int firstFrame = skeleton_.Frames.Count();
+    ReadFrames();
+    AddAnimationRecord(firstFrame);
+    lines_.Advance();
+    if (lines_.Valid() && lines_.Current() == "triangles") ReadTriangles(mesh);
+  }
+
+ private:
+  void ReadHeader() {
+    if (!lines_.Valid() || lines_.Current() != "version 1") Fail("SMD version 1 required");
+    lines_.Advance();
+    if (!lines_.Valid() || lines_.Current() != "nodes") Fail("nodes not found");
+  }
+
+  // A file with triangles gets a mesh of its own; an animation needs a model loaded first.
+  TSkeletonMeshObject& ChooseMesh() {
+    if (HasLineIgnoringCase(text_, "triangles")) {
+      actor_.MeshObjects.push_back(std::make_unique<TSkeletonMeshObject>());
+      return *actor_.MeshObjects.back();
+    }
+    if (actor_.MeshObjects.empty()) Fail("SMD is an animation, load model SMD first.");
+    return *actor_.MeshObjects.front();
+  }
+
+  void ReadNodes() {
+    // Parent look-up by id; ids seen twice fall back to the depth-first search, whose first
+    // match depends on where the duplicates sit in the tree.
+    std::unordered_map<int, TSkeletonBone*> byId;
+    bool duplicateIds = false;
+    for (std::string_view line = lines_.Current(); line != "end"; line = lines_.Current()) {
+      fields_.Split(line);
+      TSkeletonBoneList* parent = &skeleton_.RootBones;
+      if (fields_.View(2) != "-1" || fields_.Text(2) != "-1") {
+        const int parentId = fields_.Integer(2);
+        const auto it = byId.find(parentId);
+        TSkeletonBone* bone = duplicateIds ? skeleton_.FindBone(parentId)
+                                           : (it == byId.end() ? nullptr : it->second);
+        if (!bone)
+          Fail("Node " + fields_.Text(0) + " names parent " + std::to_string(parentId) +
+               ", which is not a node listed before it");
+        parent = bone;
+      }
+      const int id = fields_.Integer(0);
+      std::string name = fields_.Text(1);
+      TSkeletonBone& bone = parent->Add();
+      bone.BoneId = id;
+      bone.Name = std::move(name);
+      if (!byId.emplace(id, &bone).second) duplicateIds = true;
+      lines_.Advance();
+    }
+    CheckBoneIds();
+  }
+
+  // Every bone's id must name an entry of the frames, or nothing could pose or show it.
+  void CheckBoneIds() {
+    const int bones = skeleton_.RootBones.BoneCount();
+    ForEachBonePreOrder(skeleton_.RootBones, [&](TSkeletonBone& bone) {
+      if (bone.BoneId < 0 || bone.BoneId >= bones)
+        Fail("Node " + std::to_string(bone.BoneId) + " \"" + bone.Name +
+             "\" has an id outside 0.." + std::to_string(bones - 1));
+    });
+  }
+
+  void ReadFrames() {
+    const size_t entries = static_cast<size_t>(skeleton_.EntryCount());
+    for (std::string_view line = lines_.Current(); line != "end"; line = lines_.Current()) {
+      if (line.substr(0, 5) != "time ") Fail("time not found, got: " + std::string(line));
+      TSkeletonFrame& frame = skeleton_.Frames.Add();
+      frame.Name.reserve(resourceName_.size() + 1 + line.size());
+      frame.Name.append(resourceName_).append(" ").append(line);
+      frame.Position.reserve(entries);
+      frame.Rotation.reserve(entries);
+      lines_.Advance();
+      try {
+        ReadBoneLines(frame, entries);
+      } catch (...) {
+        // Whatever failed, the frame left in the document keeps one entry per bone plus the pad.
+        frame.Position.resize(entries);
+        frame.Rotation.resize(entries);
+        throw;
+      }
+    }
+  }
+
+  void ReadBoneLines(TSkeletonFrame& frame, size_t entries) {
+    bool overflow = false;
+    for (std::string_view line = lines_.Current(); IsBoneLine(line); line = lines_.Current()) {
+      fields_.Split(line);
+      const int id = fields_.Integer(0);
+      const TAffineVector position{fields_.Real(1), fields_.Real(2), fields_.Real(3)};
+      const TAffineVector rotation{fields_.Real(4), fields_.Real(5), fields_.Real(6)};
+      // Values land at the next free entry after any gap up to the id; an id at or past the
+      // entry count can only overflow the frame, so stop storing rather than pad towards it.
+      const size_t filled = frame.Position.size();
+      const size_t needed = id > 0 && static_cast<size_t>(id) > filled ? size_t(id) + 1 : filled + 1;
+      if (overflow || needed > entries) {
+        overflow = true;
+      } else {
+        frame.Position.resize(needed - 1);
+        frame.Rotation.resize(needed - 1);
+        frame.AddEntry(position, rotation);
+      }
+      lines_.Advance();
+    }
+    if (overflow)
+      Fail("Invalid number of bones in frame " + std::to_string(skeleton_.Frames.Count()));
+    frame.Position.resize(entries);
+    frame.Rotation.resize(entries);
+  }
+
+  static bool IsBoneLine(std::string_view line) {
+    return !line.empty() && (line[0] == ' ' || (line[0] >= '0' && line[0] <= '9'));
+  }
+
+  void AddAnimationRecord(int firstFrame) {
+    TActorAnimation& animation = actor_.Animations.Add();
+    animation.Name = resourceName_.substr(0, resourceName_.find('.'));
+    animation.SetReference(aarSkeleton);
+    animation.SetStartFrame(firstFrame);
+    animation.SetEndFrame(skeleton_.Frames.Count() - 1);
+  }
+
+  void ReadTriangles(TSkeletonMeshObject& mesh) {
+    const std::vector<TSkeletonBone*> bonesById = skeleton_.BonesById();
+    TCornerMerger merger(mesh);
+    TFGVertexNormalTexIndexList* group = nullptr;
+    lines_.Advance();
+    for (std::string_view line = lines_.Current(); line != "end"; line = lines_.Current()) {
+      if (!group || line != group->MaterialName) {
+        mesh.FaceGroups.emplace_back();
+        group = &mesh.FaceGroups.back();
+        group->MaterialName = std::string(line);
+        CreateMaterial(group->MaterialName);
+      }
+      for (int corner = 0; corner < 3; ++corner) {
+        lines_.Advance();
+        fields_.Split(lines_.Current());
+        const int bone = fields_.Integer(fields_.Count() < 12 ? 0 : 10);
+        const TAffineVector position{fields_.Real(1), fields_.Real(2), fields_.Real(3)};
+        const TAffineVector normal{fields_.Real(4), fields_.Real(5), fields_.Real(6)};
+        const TAffineVector uv{fields_.Real(7), fields_.Real(8), 0};
+        if (bone < 0 || static_cast<size_t>(bone) >= bonesById.size() || !bonesById[bone])
+          Fail("Vertex bone " + std::to_string(bone) + " names no bone of the skeleton (line " +
+               std::to_string(lines_.Index() + 1) + ")");
+        const int k = merger.AddSkinVertex(bone, position, normal);
+        const int t = merger.AddTexCoord(uv);
+        group->VertexIndices.push_back(k);
+        group->NormalIndices.push_back(k);
+        group->TexCoordIndices.push_back(t);
+      }
+      lines_.Advance();
+    }
+    skeleton_.ComputeGlobalMatrices(skeleton_.CurrentPose());
+    mesh.BindMesh(actor_.GlobalMatricesById());
+  }
+
+  void CreateMaterial(const std::string& name) {
+    TGLMaterialLibrary* library = actor_.MaterialLibrary;
+    if (!library || library->HasMaterial(name)) return;
+    if (EqualsIgnoringAsciiCase(name, "null.bmp")) {
+      library->AddTextureMaterial(name, {});
+    } else {
+      library->AddTextureMaterial(name, ResolveTextureFile(name));
+    }
+  }
+
+  TGLActor& actor_;
+  TSkeleton& skeleton_;
+  const std::string& resourceName_;
+  std::string_view text_;
+  TLineCursor lines_;
+  TSmdFields fields_;
+};
+
+}  // namespace
+
+void TGLSMDVectorFile::LoadFromBuffer(std::string_view bytes) {
+  TSmdReader(Owner(), ResourceName(), bytes).Read();
+}
+
+void TGLSMDVectorFile::SaveToBuffer(std::string& out) { WriteSmd(Owner(), out); }
+
+std::string ResolveTextureFile(const std::string& materialName) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path(materialName);
+  if (fs::exists(path, ec)) return materialName;
+  // Model sources come from a platform whose file names ignore case, and rely on it.
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string wanted = path.filename().string();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
+    if (EqualsIgnoringAsciiCase(candidate, wanted) && !it->is_directory(ec))
+      return (path.has_parent_path() ? (folder / candidate) : fs::path(candidate)).string();
+  }
+  return materialName;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+// A single-precision (x, y, z) vector: positions, Euler rotations in radians, normals and
+// (u, v, 0) texture coordinates.
+struct TAffineVector {
+  float X = 0, Y = 0, Z = 0;
+  friend bool operator==(const TAffineVector&, const TAffineVector&) = default;
+};
+using TAffineVectorList = std::vector<TAffineVector>;
+
+// True when all three components are equal bit for bit (so 0 and -0 differ, NaN equals itself).
+bool SameBits(const TAffineVector& a, const TAffineVector& b);
+
+// A 4x4 single-precision matrix stored by rows. Points are row vectors and transform as p*M,
+// so the translation sits in the fourth row.
+struct TMatrix {
+  std::array<std::array<float, 4>, 4> m{};
+  static TMatrix Identity();
+  friend bool operator==(const TMatrix&, const TMatrix&) = default;
+};
+
+// The ordinary matrix product, (a*b)[r][k] = sum over j of a[r][j]*b[j][k].
+TMatrix operator*(const TMatrix& a, const TMatrix& b);
+
+// Rotation about one axis by an angle in radians, in the row-vector convention.
+TMatrix RotationX(float angle);
+TMatrix RotationY(float angle);
+TMatrix RotationZ(float angle);
+
+// A bone's local matrix: X(rx)*Y(ry)*Z(rz) (a zero angle skipped), position in the fourth row.
+TMatrix LocalMatrix(const TAffineVector& position, const TAffineVector& rotation);
+
+// p*M for a point (w = 1).
+TAffineVector TransformPoint(const TAffineVector& p, const TMatrix& m);
+// n*M for a direction (w = 0): the fourth row plays no part.
+TAffineVector TransformVector(const TAffineVector& n, const TMatrix& m);
+// The vector scaled to unit length; a zero vector stays zero.
+TAffineVector Normalized(const TAffineVector& v);
+
+// Inverse of an affine matrix (last column (0, 0, 0, 1)); a singular 3x3 part gives identity.
+TMatrix AffineInverse(const TMatrix& m);
+// The matrix with its fourth row replaced by (0, 0, 0, 1).
+TMatrix WithoutTranslation(const TMatrix& m);
+
+// Euler angles (rx, ry, rz) with X(rx)*Y(ry)*Z(rz) equal to the rotation part of m.
+TAffineVector EulerFromMatrix(const TMatrix& m);
+
+// The rotation between two Euler rotations at fraction t, turning along the shorter arc.
+TAffineVector InterpolateRotation(const TAffineVector& from, const TAffineVector& to, float t);

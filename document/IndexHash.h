@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// An open-addressing set of indices into outside arrays: the caller supplies each key's hash and
+// the equality test, so keys are never copied. Used to merge equal items in linear time.
+class TIndexHash {
+ public:
+  // Returns the index of an equal item already held, or inserts index and returns -1.
+  template <class Equal>
+  int FindOrInsert(uint32_t hash, int index, Equal&& equal) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    for (size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+      const uint64_t entry = slots_[slot];
+      if (entry == 0) {
+        slots_[slot] = (uint64_t(hash) << 32) | uint32_t(index + 1);
+        ++count_;
+        return -1;
+      }
+      if (uint32_t(entry >> 32) == hash) {
+        const int held = int(uint32_t(entry)) - 1;
+        if (equal(held)) return held;
+      }
+    }
+  }
+
+ private:
+  void Grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    mask_ = slots_.size() - 1;
+    for (uint64_t entry : old) {
+      if (entry == 0) continue;
+      size_t slot = (entry >> 32) & mask_;
+      while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+      slots_[slot] = entry;
+    }
+  }
+
+  std::vector<uint64_t> slots_;  // (hash << 32) | (index + 1); 0 marks an empty slot
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};

@@ -1,0 +1,138 @@
+#include "document/Skeleton.h"
+
+#include <algorithm>
+
+TSkeletonBoneList::~TSkeletonBoneList() { Clear(); }
+
+void TSkeletonBoneList::Clear() {
+  // Flatten before destroying: a chain of thousands of bones must not recurse that deep.
+  std::vector<std::unique_ptr<TSkeletonBone>> pending = std::move(items_);
+  items_.clear();
+  while (!pending.empty()) {
+    std::unique_ptr<TSkeletonBone> bone = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : bone->items_) pending.push_back(std::move(child));
+    bone->items_.clear();
+  }
+}
+
+TSkeletonBone& TSkeletonBoneList::Add() {
+  items_.push_back(std::make_unique<TSkeletonBone>(this));
+  return *items_.back();
+}
+
+TSkeletonBone* TSkeletonBoneList::FindBone(int boneId) const {
+  TSkeletonBone* found = nullptr;
+  ForEachBonePreOrder(*this, [&](TSkeletonBone& bone) {
+    if (!found && bone.BoneId == boneId) found = &bone;
+  });
+  return found;
+}
+
+TSkeletonBone* TSkeletonBone::FindSelfOrChild(int boneId) {
+  if (BoneId == boneId) return this;
+  return FindBone(boneId);
+}
+
+int TSkeletonBoneList::BoneCount() const {
+  int count = 0;
+  ForEachBonePreOrder(*this, [&](TSkeletonBone&) { ++count; });
+  return count;
+}
+
+int TSkeletonFrame::AddEntry(const TAffineVector& position, const TAffineVector& rotation) {
+  Position.push_back(position);
+  Rotation.push_back(rotation);
+  return static_cast<int>(Position.size()) - 1;
+}
+
+const std::vector<TMatrix>& TSkeletonFrame::LocalMatrices() {
+  if (!localMatricesValid_) {
+    const size_t n = std::min(Position.size(), Rotation.size());
+    localMatrices_.resize(n);
+    for (size_t i = 0; i < n; ++i) localMatrices_[i] = LocalMatrix(Position[i], Rotation[i]);
+    localMatricesValid_ = true;
+  }
+  return localMatrices_;
+}
+
+void TSkeletonFrame::FlushLocalMatrices() {
+  localMatricesValid_ = false;
+  localMatrices_.clear();
+}
+
+TSkeletonFrame& TSkeletonFrameList::Add() {
+  items_.push_back(std::make_unique<TSkeletonFrame>());
+  return *items_.back();
+}
+
+int TSkeletonFrameList::Add(std::unique_ptr<TSkeletonFrame> frame) {
+  items_.push_back(std::move(frame));
+  return Count() - 1;
+}
+
+void TSkeletonFrameList::Insert(int index, std::unique_ptr<TSkeletonFrame> frame) {
+  items_.insert(items_.begin() + index, std::move(frame));
+}
+
+void TSkeletonFrameList::Delete(int index) { items_.erase(items_.begin() + index); }
+
+std::unique_ptr<TSkeletonFrame> TSkeletonFrameList::Extract(int index) {
+  std::unique_ptr<TSkeletonFrame> frame = std::move(items_[index]);
+  items_.erase(items_.begin() + index);
+  return frame;
+}
+
+std::vector<TSkeletonBone*> TSkeleton::BonesInPreOrder() const {
+  std::vector<TSkeletonBone*> bones;
+  ForEachBonePreOrder(RootBones, [&](TSkeletonBone& bone) { bones.push_back(&bone); });
+  return bones;
+}
+
+std::vector<TSkeletonBone*> TSkeleton::BonesById() const {
+  const std::vector<TSkeletonBone*> bones = BonesInPreOrder();
+  std::vector<TSkeletonBone*> byId(bones.size() + 1, nullptr);
+  // Pre-order is FindBone's order, so the first bone met with an id is the one it returns.
+  for (TSkeletonBone* bone : bones)
+    if (bone->BoneId >= 0 && bone->BoneId < static_cast<int>(byId.size()) && !byId[bone->BoneId])
+      byId[bone->BoneId] = bone;
+  return byId;
+}
+
+TSkeletonFrame& TSkeleton::CurrentPose() {
+  if (!hasCurrentPose_ && Frames.Count() > 0) {
+    currentPose_.Position = Frames[0].Position;
+    currentPose_.Rotation = Frames[0].Rotation;
+    currentPose_.FlushLocalMatrices();
+    hasCurrentPose_ = true;
+  }
+  return currentPose_;
+}
+
+void TSkeleton::SetCurrentPose(const TSkeletonFrame& pose) {
+  currentPose_.Name = pose.Name;
+  currentPose_.Position = pose.Position;
+  currentPose_.Rotation = pose.Rotation;
+  currentPose_.FlushLocalMatrices();
+  hasCurrentPose_ = true;
+}
+
+void TSkeleton::ComputeGlobalMatrices(const TSkeletonFrame& pose) {
+  const size_t entries = std::min(pose.Position.size(), pose.Rotation.size());
+  RootBones.GlobalMatrix = TMatrix::Identity();
+  // Pre-order visits every parent before its children.
+  ForEachBonePreOrder(RootBones, [&](TSkeletonBone& bone) {
+    const size_t id = static_cast<size_t>(bone.BoneId);
+    const TMatrix local = bone.BoneId >= 0 && id < entries
+                              ? LocalMatrix(pose.Position[id], pose.Rotation[id])
+                              : TMatrix::Identity();
+    bone.GlobalMatrix = local * bone.Parent()->GlobalMatrix;
+  });
+}
+
+void TSkeleton::Clear() {
+  RootBones.Clear();
+  Frames.Clear();
+  currentPose_ = TSkeletonFrame();
+  hasCurrentPose_ = false;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/Geometry.h"
+
+class TSkeletonBone;
+
+// An ordered list of bones: the skeleton's root list, and every bone for its children.
+class TSkeletonBoneList {
+ public:
+  TSkeletonBoneList() = default;
+  TSkeletonBoneList(const TSkeletonBoneList&) = delete;
+  TSkeletonBoneList& operator=(const TSkeletonBoneList&) = delete;
+  virtual ~TSkeletonBoneList();
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  // 0 <= index < Count(); callers keep to the range.
+  TSkeletonBone& Items(int index) const { return *items_[index]; }
+  TSkeletonBone& operator[](int index) const { return *items_[index]; }
+  // Appends a new bone (id 0, empty name, opaque white) and returns it.
+  TSkeletonBone& Add();
+  // Destroys every bone below this list (without deep recursion, so any depth is safe).
+  void Clear();
+  // Depth first, items in order: each bone compares its own id, then searches its children.
+  TSkeletonBone* FindBone(int boneId) const;
+  // Number of bones below this list, at every depth.
+  int BoneCount() const;
+
+  // Model-space matrix of the displayed pose; the identity for the root list.
+  TMatrix GlobalMatrix = TMatrix::Identity();
+
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ protected:
+  std::vector<std::unique_ptr<TSkeletonBone>> items_;
+};
+
+// A bone: an id into every frame's entry lists, a name, and its children in file order.
+class TSkeletonBone : public TSkeletonBoneList {
+ public:
+  explicit TSkeletonBone(TSkeletonBoneList* parent) : parent_(parent) {}
+  // The list this bone belongs to: its parent bone, or the skeleton's root list.
+  TSkeletonBoneList* Parent() const { return parent_; }
+  // The parent bone, or nullptr for a root bone.
+  TSkeletonBone* ParentBone() const { return dynamic_cast<TSkeletonBone*>(parent_); }
+  // Depth-first search that starts with this bone itself.
+  TSkeletonBone* FindSelfOrChild(int boneId);
+
+  int BoneId = 0;
+  std::string Name;
+  uint32_t Color = 0xFFFFFFFFu;
+
+ private:
+  TSkeletonBoneList* parent_;
+};
+
+using TSkeletonRootBoneList = TSkeletonBoneList;
+
+// Calls visit(bone) for every bone below list in depth-first pre-order, without recursion.
+template <class Visit>
+void ForEachBonePreOrder(const TSkeletonBoneList& list, Visit&& visit) {
+  struct Level {
+    const TSkeletonBoneList* list;
+    int next;
+  };
+  std::vector<Level> stack{{&list, 0}};
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.next >= top.list->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    TSkeletonBone& bone = top.list->Items(top.next++);
+    visit(bone);
+    stack.push_back({&bone, 0});
+  }
+}
+
+// One pose: one position and one Euler rotation (radians) per entry, indexed by bone id.
+class TSkeletonFrame {
+ public:
+  std::string Name;
+  TAffineVectorList Position;
+  TAffineVectorList Rotation;
+
+  // Appends one entry to both lists and returns its index.
+  int AddEntry(const TAffineVector& position, const TAffineVector& rotation);
+  // One local matrix per entry, built on first request and kept until FlushLocalMatrices.
+  const std::vector<TMatrix>& LocalMatrices();
+  // Drops the kept matrices; call after every change of the values.
+  void FlushLocalMatrices();
+
+ private:
+  std::vector<TMatrix> localMatrices_;
+  bool localMatricesValid_ = false;
+};
+
+// The ordered frames of a skeleton; a frame's index is its frame number.
+class TSkeletonFrameList {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  // 0 <= index < Count(); callers keep to the range.
+  TSkeletonFrame& Items(int index) const { return *items_[index]; }
+  TSkeletonFrame& operator[](int index) const { return *items_[index]; }
+  // Creates an empty frame at the end and returns it.
+  TSkeletonFrame& Add();
+  // Appends a frame and returns its index.
+  int Add(std::unique_ptr<TSkeletonFrame> frame);
+  // 0 <= index <= Count(); later frames move up by one.
+  void Insert(int index, std::unique_ptr<TSkeletonFrame> frame);
+  // Removes and destroys a frame; later frames move down by one.
+  void Delete(int index);
+  // Removes a frame and hands it to the caller.
+  std::unique_ptr<TSkeletonFrame> Extract(int index);
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TSkeletonFrame>> items_;
+};
+
+// Bones and frames of the document, and the pose last displayed.
+class TSkeleton {
+ public:
+  TSkeletonRootBoneList RootBones;
+  TSkeletonFrameList Frames;
+
+  // Number of bones under all roots plus one: the length of every frame's entry lists.
+  int EntryCount() const { return RootBones.BoneCount() + 1; }
+  TSkeletonBone* FindBone(int boneId) const { return RootBones.FindBone(boneId); }
+  // Every bone in depth-first pre-order (roots in order, each before its children).
+  std::vector<TSkeletonBone*> BonesInPreOrder() const;
+  // For every id 0..EntryCount()-1 the bone FindBone returns, or nullptr.
+  std::vector<TSkeletonBone*> BonesById() const;
+
+  // The pose last shown; a copy of frame 0 while nothing has been shown (empty without frames).
+  TSkeletonFrame& CurrentPose();
+  // Replaces the displayed pose.
+  void SetCurrentPose(const TSkeletonFrame& pose);
+  // Sets every bone's GlobalMatrix to its local matrix in pose times its parent's global matrix.
+  // Entries the pose lacks count as the identity.
+  void ComputeGlobalMatrices(const TSkeletonFrame& pose);
+
+  // Removes bones, frames and the displayed pose.
+  void Clear();
+
+ private:
+  TSkeletonFrame currentPose_;
+  bool hasCurrentPose_ = false;
+};

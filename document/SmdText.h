@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// Walks the lines of a text one by one. Lines end at CR LF, a lone CR or a lone LF; a line break
+// at the very end does not start another line. Nothing is copied.
+class TLineCursor {
+ public:
+  // The text ends at its first NUL byte, if any.
+  explicit TLineCursor(std::string_view text);
+  // 0-based index of the current line.
+  int Index() const { return index_; }
+  // False once the cursor has passed the last line.
+  bool Valid() const { return pos_ < text_.size(); }
+  // The current line. Throws the list index error with Index() when past the last line.
+  std::string_view Current() const;
+  void Advance();
+
+ private:
+  void Locate();
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  size_t nextLf_ = 0;
+  size_t nextCr_ = 0;
+  int index_ = 0;
+};
+
+// True when any line of text equals word ignoring ASCII letter case.
+bool HasLineIgnoringCase(std::string_view text, std::string_view word);
+
+// The fields of one line: blanks and control characters separate fields; a field starting with
+// a double quote runs to the next lone double quote ("" stands for one quote); a comma, with
+// blanks around it, also separates fields. Keeps the first Capacity fields.
+class TSmdFields {
+ public:
+  static constexpr int Capacity = 12;
+
+  void Split(std::string_view line);
+  // Number of fields, counted up to Capacity.
+  int Count() const { return count_; }
+  // The field's text. Throws the list index error when index >= Count().
+  std::string Text(int index) const;
+  // The field as a decimal integer with optional sign. Throws "'%s' is not a valid integer
+  // value" otherwise, and the list index error when index >= Count().
+  int Integer(int index) const;
+  // The field as a real read leniently: anything that is not a number reads as 0.
+  float Real(int index) const;
+  // The raw field (quoted fields without their quotes, "" not yet reduced).
+  std::string_view View(int index) const;
+
+ private:
+  std::array<std::string_view, Capacity> fields_;
+  std::array<bool, Capacity> hasDoubledQuotes_{};
+  int count_ = 0;
+};
+
+// Parses text leniently as a real: optional sign, digits with at most one point, an optional
+// exponent (e or E, optional sign, digits), trailing spaces ignored; anything else gives 0.
+float ParseLenientReal(std::string_view text);
+// Parses a whole text as a decimal 32-bit integer with optional sign.
+bool ParseInteger(std::string_view text, int& value);
