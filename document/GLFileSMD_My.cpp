@@ -95,7 +95,6 @@ class TSmdReader {
     ReadHeader();
     TSkeletonMeshObject& mesh = ChooseMesh();
     lines_.Advance();
-    lines_.Advance();
     if (skeleton_.RootBones.Count() == 0) {
       ReadNodes();
     } else {

@@ -1,0 +1,27 @@
+#include "scene/ImageMaterialLibrary.h"
+
+#include <QFile>
+
+#include "document/Errors.h"
+
+bool ImageMaterialLibrary::HasMaterial(const std::string& name) const {
+  return Find(name) != nullptr;
+}
+
+const ImageMaterial* ImageMaterialLibrary::Find(const std::string& name) const {
+  for (const ImageMaterial& material : materials_)
+    if (material.name == name) return &material;
+  return nullptr;
+}
+
+void ImageMaterialLibrary::AddTextureMaterial(const std::string& name,
+                                              const std::string& imagePath) {
+  ImageMaterial material;
+  material.name = name;
+  if (!imagePath.empty()) {
+    // File names are the SMD's bytes; decode them the way the file system does.
+    const QString path = QFile::decodeName(QByteArray::fromStdString(imagePath));
+    if (!material.image.load(path)) throw EDocumentError("Could not open file: " + name);
+  }
+  materials_.push_back(std::move(material));
+}

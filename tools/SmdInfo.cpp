@@ -1,0 +1,96 @@
+#include "tools/SmdInfo.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "document/Actor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Restores the working folder when it goes out of scope.
+class WorkingFolderGuard {
+ public:
+  WorkingFolderGuard() : saved_(fs::current_path()) {}
+  ~WorkingFolderGuard() {
+    std::error_code ec;
+    fs::current_path(saved_, ec);
+  }
+
+ private:
+  fs::path saved_;
+};
+
+}  // namespace
+
+void ReadLikeEditor(TGLActor& actor, const std::string& path, bool add) {
+  const fs::path file = fs::absolute(path);
+  WorkingFolderGuard guard;
+  std::error_code ec;
+  fs::current_path(file.parent_path(), ec);
+  const std::string bareName = file.filename().string();
+  if (add) {
+    actor.AddFile(bareName);
+  } else {
+    actor.LoadFile(bareName);
+  }
+}
+
+std::string JsonString(const std::string& latin1) {
+  std::string out = "\"";
+  for (const char ch : latin1) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {  // U+0080..U+00FF in UTF-8
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out + "\"";
+}
+
+std::string DocumentSummaryJson(const TGLActor& actor) {
+  const TSkeleton& skeleton = actor.Skeleton;
+  size_t vertices = 0, texCoords = 0, triangles = 0;
+  std::string groups;
+  for (const auto& mesh : actor.MeshObjects) {
+    vertices += mesh->Vertices.size();
+    texCoords += mesh->TexCoords.size();
+    for (const auto& group : mesh->FaceGroups) {
+      triangles += static_cast<size_t>(group.TriangleCount());
+      if (!groups.empty()) groups += ",";
+      groups += "{\"material\":" + JsonString(group.MaterialName) +
+                ",\"triangles\":" + std::to_string(group.TriangleCount()) + "}";
+    }
+  }
+  std::string frameNames;
+  for (int i = 0; i < skeleton.Frames.Count(); ++i)
+    frameNames += (i ? "," : "") + JsonString(skeleton.Frames[i].Name);
+  std::string animations;
+  for (int i = 0; i < actor.Animations.Count(); ++i) {
+    const TActorAnimation& a = actor.Animations[i];
+    animations += std::string(i ? "," : "") + "{\"name\":" + JsonString(a.Name) +
+                  ",\"start\":" + std::to_string(a.StartFrame()) +
+                  ",\"end\":" + std::to_string(a.EndFrame()) + "}";
+  }
+  return "{\"bones\":" + std::to_string(skeleton.RootBones.BoneCount()) +
+         ",\"roots\":" + std::to_string(skeleton.RootBones.Count()) +
+         ",\"entryCount\":" + std::to_string(skeleton.EntryCount()) +
+         ",\"frames\":" + std::to_string(skeleton.Frames.Count()) +
+         ",\"frameNames\":[" + frameNames + "]" +
+         ",\"animations\":[" + animations + "]" +
+         ",\"meshes\":" + std::to_string(actor.MeshObjects.size()) +
+         ",\"vertices\":" + std::to_string(vertices) +
+         ",\"texCoords\":" + std::to_string(texCoords) +
+         ",\"faceGroups\":[" + groups + "]" +
+         ",\"triangles\":" + std::to_string(triangles) + "}\n";
+}
