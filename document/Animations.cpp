@@ -60,3 +60,23 @@ int TActorAnimations::IndexOfName(const std::string& name) const {
     if (SameIgnoringAsciiCase(items_[i]->Name, name)) return static_cast<int>(i);
   return -1;
 }
+
+void TActorAnimation::FixSlide() {
+  const int s = startFrame_, e = endFrame_;
+  if (s >= e || !owner_ || !owner_->Owner()) return;
+  TSkeletonFrameList& frames = owner_->Owner()->Skeleton.Frames;
+  if (s < 0 || e >= frames.Count() || frames[s].Position.empty() || frames[e].Position.empty())
+    return;
+  const TAffineVector first = frames[s].Position[0];
+  const TAffineVector last = frames[e].Position[0];
+  const TAffineVector d{last.X - first.X, last.Y - first.Y, last.Z - first.Z};
+  const float f = -1.0f / static_cast<float>(e - s);
+  for (int k = s; k <= e; ++k) {
+    TSkeletonFrame& frame = frames[k];
+    if (frame.Position.empty()) continue;
+    const float factor = static_cast<float>(k - s) * f;
+    TAffineVector& p = frame.Position[0];
+    p = {p.X + factor * d.X, p.Y + factor * d.Y, p.Z + factor * d.Z};
+    frame.FlushLocalMatrices();
+  }
+}

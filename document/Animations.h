@@ -25,6 +25,9 @@ class TActorAnimation {
   void SetEndFrame(int value);
   // On a change, re-applies both setters to the current values.
   void SetReference(TActorAnimationReference value);
+  // Removes the drift of entry 0 (the root position) across the range: the last frame's root
+  // position comes back to the first's and every frame between shifts back in proportion.
+  void FixSlide();
 
  private:
   int FrameCount() const;

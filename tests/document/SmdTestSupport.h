@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/Actor.h"
+#include "document/Errors.h"
+#include "document/GLFileSMD_My.h"
+#include "document/MaterialLibrary.h"
+
+// Reads SMD text into the actor as a file named resourceName; returns the failure message, or an
+// empty text when the read succeeded.
+inline std::string ReadSmd(TGLActor& actor, const std::string& text,
+                           const std::string& resourceName = "model.smd") {
+  try {
+    TGLSMDVectorFile(actor, resourceName).LoadFromBuffer(text);
+    return {};
+  } catch (const EDocumentError& e) {
+    return e.what();
+  }
+}
+
+// Records the materials the reader creates; an image path that does not exist fails the way an
+// image library does.
+class RecordingMaterialLibrary : public TGLMaterialLibrary {
+ public:
+  bool HasMaterial(const std::string& name) const override {
+    for (const auto& [material, path] : added)
+      if (material == name) return true;
+    return false;
+  }
+  void AddTextureMaterial(const std::string& name, const std::string& imagePath) override {
+    if (!imagePath.empty() && !std::filesystem::exists(imagePath))
+      throw EDocumentError("Could not open file: " + name);
+    added.emplace_back(name, imagePath);
+  }
+
+  std::vector<std::pair<std::string, std::string>> added;
+};
+
+// Makes a folder the working folder for one scope.
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const std::filesystem::path& folder)
+      : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedWorkingFolder() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// A fresh, empty temporary folder for one test.
+inline std::filesystem::path FreshTempFolder(const std::string& name) {
+  const auto folder = std::filesystem::temp_directory_path() / ("rigmora-test-" + name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}

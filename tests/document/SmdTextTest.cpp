@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/Errors.h"
+#include "document/SmdText.h"
+
+namespace {
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (TLineCursor cursor(text); cursor.Valid(); cursor.Advance())
+    lines.emplace_back(cursor.Current());
+  return lines;
+}
+
+std::vector<std::string> Fields(std::string_view line) {
+  TSmdFields fields;
+  fields.Split(line);
+  std::vector<std::string> texts;
+  for (int i = 0; i < fields.Count(); ++i) texts.push_back(fields.Text(i));
+  return texts;
+}
+
+uint32_t Bits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+TEST(SmdText, SplitsLinesAtEveryKindOfBreak) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},             // CR-only files
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},         // LF then CR is two breaks
+      {"a\n\n", {"a", ""}},
+      {"\r\n", {""}},
+      {"end \nend", {"end ", "end"}},     // blanks are kept
+      {std::string("a\nb\0c\nd", 7), {"a", "b"}},  // NUL ends the text
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.text), c.lines) << "text: " << c.text;
+}
+
+TEST(SmdText, ReadingPastTheLastLineIsAListIndexError) {
+  TLineCursor cursor("a\nb\n");
+  cursor.Advance();
+  cursor.Advance();
+  EXPECT_FALSE(cursor.Valid());
+  try {
+    cursor.Current();
+    FAIL();
+  } catch (const EDocumentError& e) {
+    EXPECT_STREQ(e.what(), "List index out of bounds (2)");
+  }
+}
+
+TEST(SmdText, CrOnlyFileOfManyLinesIsWalkedInLinearTime) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "  0 1 2 3 4 5 6\r";
+  EXPECT_EQ(Lines(text).size(), 200000u);
+}
+
+TEST(SmdText, FindsATrianglesLineIgnoringCase) {
+  EXPECT_TRUE(HasLineIgnoringCase("version 1\nTriangles\n", "triangles"));
+  EXPECT_FALSE(HasLineIgnoringCase("version 1\ntriangles \n", "triangles"));
+  EXPECT_FALSE(HasLineIgnoringCase("xtriangles", "triangles"));
+}
+
+TEST(SmdText, SplitsFieldsWithQuotesCommasAndBlanks) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"  0 \"root\" -1", {"0", "root", "-1"}},
+      {"1 \"Bip01 L Arm\" 0", {"1", "Bip01 L Arm", "0"}},
+      {"1 \"say \"\"hi\"\"\" 0", {"1", "say \"hi\"", "0"}},
+      {"\t1\t2\x01" "3", {"1", "2", "3"}},  // control characters separate like blanks
+      {"a,b", {"a", "b"}},
+      {"a , b", {"a", "b"}},
+      {"a,,b", {"a", "", "b"}},
+      {"a,", {"a", ""}},                    // a comma closing the line
+      {"a, ", {"a"}},                       // ... but not when blanks follow it
+      {",a", {"", "a"}},
+      {"\"\"", {""}},
+      {"\"open to the end", {"open to the end"}},
+      {"\"ab\"cd", {"ab", "cd"}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Fields(c.line), c.fields) << "line: " << c.line;
+}
+
+TEST(SmdText, KeepsTheFirstTwelveFields) {
+  TSmdFields fields;
+  fields.Split("0 1 2 3 4 5 6 7 8 9 10 11 12 13 14");
+  EXPECT_EQ(fields.Count(), TSmdFields::Capacity);
+  EXPECT_EQ(fields.Text(10), "10");
+}
+
+TEST(SmdText, MissingFieldIsAListIndexErrorWithItsIndex) {
+  TSmdFields fields;
+  fields.Split("0 \"root\"");
+  EXPECT_THROW(
+      {
+        try {
+          fields.Integer(2);
+        } catch (const EDocumentError& e) {
+          EXPECT_STREQ(e.what(), "List index out of bounds (2)");
+          throw;
+        }
+      },
+      EDocumentError);
+}
+
+TEST(SmdText, IntegersAreDecimalWithOptionalSign) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;
+  };
+  const Case cases[] = {{"0", true, 0},          {"-1", true, -1},
+                        {"+7", true, 7},         {"2147483647", true, 2147483647},
+                        {"-2147483648", true, INT32_MIN},
+                        {"2147483648", false, 0}, {"1.0", false, 0},
+                        {"", false, 0},          {"-", false, 0},
+                        {"+-1", false, 0},       {"0x10", false, 0},
+                        {"12a", false, 0},       {" 1", false, 0}};
+  for (const Case& c : cases) {
+    int value = 0;
+    EXPECT_EQ(ParseInteger(c.text, value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+TEST(SmdText, BadIntegerFieldNamesItsText) {
+  TSmdFields fields;
+  fields.Split("x1 \"a\" 0");
+  try {
+    fields.Integer(0);
+    FAIL();
+  } catch (const EDocumentError& e) {
+    EXPECT_STREQ(e.what(), "'x1' is not a valid integer value");
+  }
+}
+
+TEST(SmdText, RealsAreReadLeniently) {
+  struct Case {
+    const char* text;
+    float value;
+  };
+  const Case cases[] = {
+      {"1.5e2", 150.0f}, {"abc", 0.0f},     {"-", 0.0f},         {".5", 0.5f},
+      {"5.", 5.0f},      {"+2.25", 2.25f},  {"-0.125", -0.125f}, {"1E3", 1000.0f},
+      {"1e", 0.0f},      {"1e+", 1.0f},     {"2e-1", 0.2f},      {"1.2.3", 0.0f},
+      {"", 0.0f},        {"3.5  ", 3.5f},   {" 3.5", 0.0f},      {"1e5x", 0.0f},
+      {"0.1", 0.1f},     {"123456789", 123456789.0f},            {"nan", 0.0f},
+      {"1e999", INFINITY}, {"-1e999", -INFINITY}, {"1e-999", 0.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Bits(ParseLenientReal(c.text)), Bits(c.value)) << c.text;
+}
+
+TEST(SmdText, NegativeZeroKeepsItsSign) {
+  EXPECT_EQ(Bits(ParseLenientReal("-0.000000")), Bits(-0.0f));
+  EXPECT_EQ(Bits(ParseLenientReal("0.000000")), Bits(0.0f));
+}
+
+}  // namespace

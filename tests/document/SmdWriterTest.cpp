@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "document/SmdWriter.h"
+#include "tests/document/SmdTestSupport.h"
+
+namespace {
+
+std::string Written(const TGLActor& actor) {
+  std::string out;
+  WriteSmd(actor, out);
+  return out;
+}
+
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+TEST(SmdWriter, FormatsNumbersLikePrintf) {
+  struct Case {
+    float value;
+    int decimals;
+  };
+  const Case cases[] = {{0.0f, 6},        {-0.0f, 6},        {1.5f, 6},       {-1.5f, 4},
+                        {0.1f, 6},        {-0.0000001f, 6},  {123456.789f, 6}, {0.5078125f, 6},
+                        {0.00005f, 4},    {0.00015f, 4},     {-2.00005f, 4},   {3.4e38f, 6},
+                        {1e12f, 6},       {-9.9e15f, 4},     {1e-30f, 6},      {2.5e-7f, 6},
+                        {INFINITY, 6},    {-INFINITY, 4},    {NAN, 6},         {16777216.0f, 4}};
+  for (const Case& c : cases) {
+    char expected[128], got[128];
+    std::snprintf(expected, sizeof expected, "%.*f", c.decimals, double(c.value));
+    *FormatFixed(got, c.value, c.decimals) = 0;
+    EXPECT_STREQ(got, expected) << c.value;
+  }
+  for (int value : {0, 7, -1, 42, 999, 1000, -100, INT32_MIN}) {
+    char expected[32], got[32];
+    std::snprintf(expected, sizeof expected, "%3d", value);
+    *FormatInt3(got, value) = 0;
+    EXPECT_STREQ(got, expected);
+  }
+}
+
+TEST(SmdWriter, WritesTheWholeDocumentWithCrLf) {
+  TGLActor actor;
+  const std::string text =
+      "version 1\nnodes\n0 \"root\" -1\n1 \"arm\" 0\n2 \"other root\" -1\nend\n"
+      "skeleton\ntime 5\n0 1 2 3 0.1 0.2 0.3\n1 -4.5 0 0 0 0 0\n2 0 0 0 0 0 -0\nend\n"
+      "triangles\nskin.bmp\n"
+      "0 1 2 3 0 0 1 0.25 0.75\n1 0.00012 0 0 0 1 0 0 0\n2 -1 0 0 1 0 0 1 1\nend\n";
+  ASSERT_EQ(ReadSmd(actor, text), "");
+  EXPECT_EQ(Written(actor),
+            Crlf("version 1\nnodes\n"
+                 "  0 \"root\"  -1\n"
+                 "  1 \"arm\"   0\n"
+                 "  2 \"other root\"  -1\n"
+                 "end\nskeleton\ntime 0\n"
+                 "  0 1.000000 2.000000 3.000000 0.100000 0.200000 0.300000\n"
+                 "  1 -4.500000 0.000000 0.000000 0.000000 0.000000 0.000000\n"
+                 "  2 0.000000 0.000000 0.000000 0.000000 0.000000 -0.000000\n"
+                 "end\ntriangles\nskin.bmp\n"
+                 "  0 1.0000 2.0000 3.0000 0.0000 0.0000 1.0000 0.2500 0.7500\n"
+                 "  1 0.0001 0.0000 0.0000 0.0000 1.0000 0.0000 0.0000 0.0000\n"
+                 "  2 -1.0000 0.0000 0.0000 1.0000 0.0000 0.0000 1.0000 1.0000\n"
+                 "end\n"));
+}
+
+TEST(SmdWriter, LeavesOutTheSkeletonBlockWithoutFrames) {
+  TGLActor actor;
+  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\nend\ntriangles\nend\n"),
+            "");
+  actor.Skeleton.Frames.Clear();
+  EXPECT_EQ(Written(actor), Crlf("version 1\nnodes\n  0 \"root\"  -1\nend\ntriangles\nend\n"));
+  actor.MeshObjects.clear();
+  EXPECT_EQ(Written(actor), Crlf("version 1\nnodes\n  0 \"root\"  -1\nend\n"));
+}
+
+TEST(SmdWriter, WritesNamesAsTheyAre) {
+  TGLActor actor;
+  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"say \"\"hi\"\"\" -1\nend\nskeleton\nend\n"
+                           "triangles\nend\n"),
+            "");
+  const std::string written = Written(actor);
+  EXPECT_NE(written.find("  0 \"say \"hi\"\"  -1\r\n"), std::string::npos);
+  // A name holding a quote does not read back as the same name (here the line no longer parses).
+  TGLActor again;
+  const std::string error = ReadSmd(again, written);
+  EXPECT_TRUE(!error.empty() || again.Skeleton.RootBones[0].Name != actor.Skeleton.RootBones[0].Name);
+}
+
+TEST(SmdWriter, KeepsDecimalPointsUnderACommaLocale) {
+  const char* locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "C.UTF-8"};
+  const char* chosen = nullptr;
+  for (const char* name : locales)
+    if ((chosen = std::setlocale(LC_NUMERIC, name))) break;
+  char sample[32];
+  std::snprintf(sample, sizeof sample, "%.1f", 1.5);
+  if (std::string(sample) != "1,5") {
+    std::setlocale(LC_NUMERIC, "C");
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  char out[128];
+  *FormatFixed(out, 3.0e38f, 6) = 0;  // the printf fallback
+  EXPECT_EQ(std::string(out).find(','), std::string::npos);
+  *FormatFixed(out, 1.25f, 6) = 0;
+  EXPECT_STREQ(out, "1.250000");
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(SmdWriter, SaveReplacesTheFileOnlyWhenComplete) {
+  const auto folder = FreshTempFolder("save");
+  TGLActor actor;
+  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0\n"
+                           "end\ntriangles\nend\n"),
+            "");
+  const auto target = (folder / "out.smd").string();
+  actor.SaveFile(target);
+  std::ifstream in(target, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), Written(actor));
+  // Nothing but the saved file is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            1);
+  // A folder that does not exist: the error names the file, and nothing is created.
+  try {
+    actor.SaveFile((folder / "missing" / "out.smd").string());
+    FAIL();
+  } catch (const EDocumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot create file"), std::string::npos);
+  }
+  // A target that cannot be replaced keeps its old content.
+  std::filesystem::create_directories(folder / "dir.smd");
+  EXPECT_THROW(actor.SaveFile((folder / "dir.smd").string()), EDocumentError);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "dir.smd"));
+}
+
+TEST(SmdWriter, UnknownExtensionsAreRefused) {
+  TGLActor actor;
+  EXPECT_THROW(actor.SaveFile("model.obj"), EDocumentError);
+  EXPECT_THROW(actor.LoadFile("model"), EDocumentError);
+  EXPECT_NO_THROW(VectorFileFormatFor("MODEL.SMD"));
+  EXPECT_EQ(VectorFileFormatFor("a.smd").Description, "Half-Life SMD files");
+}
+
+TEST(SmdWriter, LoadFileOfAMissingFileEmptiesTheDocument) {
+  TGLActor actor;
+  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\nend\n"
+                           "triangles\nend\n"),
+            "");
+  EXPECT_THROW(actor.LoadFile("/nonexistent/folder/model.smd"), EDocumentError);
+  EXPECT_EQ(actor.Animations.Count(), 0);
+  EXPECT_EQ(actor.Skeleton.Frames.Count(), 0);
+  EXPECT_TRUE(actor.MeshObjects.empty());
+}
+
+}  // namespace
