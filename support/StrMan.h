@@ -2,8 +2,7 @@
 // separator, extracting enclosed text with nesting, and replacing text with options.
 // Texts are strings of 8-bit characters and every position is 1-based.
 
-#ifndef RIGMORA_SUPPORT_STRMAN_H_
-#define RIGMORA_SUPPORT_STRMAN_H_
+#pragma once
 
 #include <array>
 #include <bitset>
@@ -104,5 +103,3 @@ class TStringManager {
 
 // The program's one string manager, ready before any static initialiser runs and never replaced.
 extern TStringManager& StringManager;
-
-#endif  // RIGMORA_SUPPORT_STRMAN_H_

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "document/Actor.h"
+#include "document/Errors.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,8 @@ void ReadLikeEditor(TGLActor& actor, const std::string& path, bool add) {
   WorkingFolderGuard guard;
   std::error_code ec;
   fs::current_path(file.parent_path(), ec);
+  // Reading the bare name from any other folder could open another file of the same name.
+  if (ec) throw EDocumentError("Cannot open file \"" + path + "\". " + ec.message());
   const std::string bareName = file.filename().string();
   if (add) {
     actor.AddFile(bareName);

@@ -1,0 +1,110 @@
+// Runs the rigmora-smd program as a script would and checks its output and exit status.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "document/Actor.h"
+#include "scene/ImageMaterialLibrary.h"
+#include "tests/document/SmdTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+Run RunTool(const std::vector<std::string>& args) {
+  const fs::path err = fs::temp_directory_path() / "rigmora-smd-test.err";
+  std::string command = Quoted(RIGMORA_SMD_PROGRAM);
+  for (const std::string& arg : args) command += " " + Quoted(arg);
+  command += " 2>" + Quoted(err.string());
+  Run run;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = Slurp(err);
+  return run;
+}
+
+const std::string kTiny = std::string(RIGMORA_FIXTURES) + "/tiny/";
+
+TEST(RigmoraSmd, InfoSummarisesModelAndAnimations) {
+  const Run run = RunTool({"info", kTiny + "reference.smd", kTiny + "walk.smd"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Slurp(kTiny + "info.json"));
+}
+
+TEST(RigmoraSmd, WriteSavesTheWholeDocument) {
+  const fs::path out = FreshTempFolder("tool-write") / "out.smd";
+  const Run run = RunTool({"write", out.string(), kTiny + "reference.smd", kTiny + "walk.smd"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Slurp(out), Slurp(kTiny + "written.smd"));
+}
+
+TEST(RigmoraSmd, TexturesAreOpenedOnlyWhenAsked) {
+  const fs::path folder = FreshTempFolder("tool-textures");
+  fs::copy_file(kTiny + "reference.smd", folder / "reference.smd");
+  EXPECT_EQ(RunTool({"info", (folder / "reference.smd").string()}).status, 0);
+  const Run missing = RunTool({"--textures", "info", (folder / "reference.smd").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Could not open file: Skin.bmp\n");
+  EXPECT_EQ(missing.out, "");
+  // The model names Skin.bmp; the file beside it is skin.bmp.
+  EXPECT_EQ(RunTool({"--textures", "info", kTiny + "reference.smd"}).status, 0);
+}
+
+TEST(RigmoraSmd, ReaderFailuresPrintTheMessageAlone) {
+  const Run run = RunTool({"info", kTiny + "walk.smd"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "SMD is an animation, load model SMD first.\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(RigmoraSmd, BadUsageExitsWithTwo) {
+  const std::vector<std::vector<std::string>> usages = {
+      {}, {"info"}, {"write", "out.smd"}, {"convert", "a.smd"}, {"--textures"}};
+  for (const auto& args : usages) {
+    const Run run = RunTool(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("usage: rigmora-smd"), std::string::npos);
+  }
+}
+
+TEST(ImageMaterialLibrary, DecodesImagesAndRefusesWhatItCannotOpen) {
+  ImageMaterialLibrary library;
+  library.AddTextureMaterial("Skin.bmp", kTiny + "skin.bmp");
+  library.AddTextureMaterial("null.bmp", "");
+  ASSERT_TRUE(library.HasMaterial("Skin.bmp"));
+  EXPECT_FALSE(library.HasMaterial("skin.bmp"));
+  EXPECT_EQ(library.Find("Skin.bmp")->image.size(), QSize(2, 2));
+  EXPECT_TRUE(library.Find("null.bmp")->image.isNull());
+  try {
+    library.AddTextureMaterial("broken.bmp", kTiny + "reference.smd");
+    FAIL();
+  } catch (const EDocumentError& e) {
+    EXPECT_STREQ(e.what(), "Could not open file: broken.bmp");
+  }
+  EXPECT_FALSE(library.HasMaterial("broken.bmp"));
+}
+
+}  // namespace
