@@ -122,11 +122,12 @@ TMatrix WithoutTranslation(const TMatrix& m) {
 
 TAffineVector EulerFromMatrix(const TMatrix& m) {
   // m = X(rx)*Y(ry)*Z(rz): m[0][2] = -sin(ry), m[1][2] = sin(rx)cos(ry), m[2][2] = cos(rx)cos(ry),
-  // m[0][1] = cos(ry)sin(rz), m[0][0] = cos(ry)cos(rz).
-  const double sy = -double(m.m[0][2]);
-  const double ry = std::asin(sy < -1 ? -1 : (sy > 1 ? 1 : sy));
+  // m[0][1] = cos(ry)sin(rz), m[0][0] = cos(ry)cos(rz). atan2 keeps ry precise near +-pi/2,
+  // where asin of an entry close to 1 would magnify its rounding.
+  const double cy = std::hypot(double(m.m[1][2]), double(m.m[2][2]));
+  const double ry = std::atan2(-double(m.m[0][2]), cy);
   double rx, rz;
-  if (std::abs(sy) < 0.9999999) {
+  if (cy > 1e-7) {
     rx = std::atan2(double(m.m[1][2]), double(m.m[2][2]));
     rz = std::atan2(double(m.m[0][1]), double(m.m[0][0]));
   } else {
