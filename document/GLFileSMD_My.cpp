@@ -135,7 +135,7 @@ class TSmdReader {
     for (std::string_view line = lines_.Current(); line != "end"; line = lines_.Current()) {
       fields_.Split(line);
       TSkeletonBoneList* parent = &skeleton_.RootBones;
-      if (fields_.View(2) != "-1" || fields_.Text(2) != "-1") {
+      if (fields_.View(2) != "-1") {
         const int parentId = fields_.Integer(2);
         const auto it = byId.find(parentId);
         TSkeletonBone* bone = duplicateIds ? skeleton_.FindBone(parentId)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -93,16 +94,30 @@ TEST(SmdWriter, WritesNamesAsTheyAre) {
   EXPECT_TRUE(!error.empty() || again.Skeleton.RootBones[0].Name != actor.Skeleton.RootBones[0].Name);
 }
 
+// Switches LC_NUMERIC to a locale whose decimal separator is a comma: an installed one, or one
+// compiled into a private folder with localedef. Returns false when neither is possible.
+bool UseCommaLocale() {
+  const auto comma = [] {
+    char sample[32];
+    std::snprintf(sample, sizeof sample, "%.1f", 1.5);
+    return std::string(sample) == "1,5";
+  };
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8"})
+    if (std::setlocale(LC_NUMERIC, name) && comma()) return true;
+  const auto folder = FreshTempFolder("locale");
+  const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
+                              "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return false;
+  setenv("LOCPATH", folder.c_str(), 1);
+  const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && comma();
+  unsetenv("LOCPATH");
+  return ok;
+}
+
 TEST(SmdWriter, KeepsDecimalPointsUnderACommaLocale) {
-  const char* locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "C.UTF-8"};
-  const char* chosen = nullptr;
-  for (const char* name : locales)
-    if ((chosen = std::setlocale(LC_NUMERIC, name))) break;
-  char sample[32];
-  std::snprintf(sample, sizeof sample, "%.1f", 1.5);
-  if (std::string(sample) != "1,5") {
+  if (!UseCommaLocale()) {
     std::setlocale(LC_NUMERIC, "C");
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+    GTEST_SKIP() << "no locale with a decimal comma can be had here";
   }
   char out[128];
   *FormatFixed(out, 3.0e38f, 6) = 0;  // the printf fallback

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct ToolRun {
   int status = -1;
   std::string out;
   std::string err;
@@ -30,12 +30,12 @@ std::string Slurp(const fs::path& path) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-Run RunTool(const std::vector<std::string>& args) {
+ToolRun RunTool(const std::vector<std::string>& args) {
   const fs::path err = fs::temp_directory_path() / "rigmora-smd-test.err";
   std::string command = Quoted(RIGMORA_SMD_PROGRAM);
   for (const std::string& arg : args) command += " " + Quoted(arg);
   command += " 2>" + Quoted(err.string());
-  Run run;
+  ToolRun run;
   FILE* pipe = popen(command.c_str(), "r");
   char buffer[4096];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
@@ -48,7 +48,7 @@ Run RunTool(const std::vector<std::string>& args) {
 const std::string kTiny = std::string(RIGMORA_FIXTURES) + "/tiny/";
 
 TEST(RigmoraSmd, InfoSummarisesModelAndAnimations) {
-  const Run run = RunTool({"info", kTiny + "reference.smd", kTiny + "walk.smd"});
+  const ToolRun run = RunTool({"info", kTiny + "reference.smd", kTiny + "walk.smd"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, Slurp(kTiny + "info.json"));
@@ -56,7 +56,7 @@ TEST(RigmoraSmd, InfoSummarisesModelAndAnimations) {
 
 TEST(RigmoraSmd, WriteSavesTheWholeDocument) {
   const fs::path out = FreshTempFolder("tool-write") / "out.smd";
-  const Run run = RunTool({"write", out.string(), kTiny + "reference.smd", kTiny + "walk.smd"});
+  const ToolRun run = RunTool({"write", out.string(), kTiny + "reference.smd", kTiny + "walk.smd"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Slurp(out), Slurp(kTiny + "written.smd"));
 }
@@ -65,7 +65,7 @@ TEST(RigmoraSmd, TexturesAreOpenedOnlyWhenAsked) {
   const fs::path folder = FreshTempFolder("tool-textures");
   fs::copy_file(kTiny + "reference.smd", folder / "reference.smd");
   EXPECT_EQ(RunTool({"info", (folder / "reference.smd").string()}).status, 0);
-  const Run missing = RunTool({"--textures", "info", (folder / "reference.smd").string()});
+  const ToolRun missing = RunTool({"--textures", "info", (folder / "reference.smd").string()});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "Could not open file: Skin.bmp\n");
   EXPECT_EQ(missing.out, "");
@@ -74,7 +74,7 @@ TEST(RigmoraSmd, TexturesAreOpenedOnlyWhenAsked) {
 }
 
 TEST(RigmoraSmd, ReaderFailuresPrintTheMessageAlone) {
-  const Run run = RunTool({"info", kTiny + "walk.smd"});
+  const ToolRun run = RunTool({"info", kTiny + "walk.smd"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "SMD is an animation, load model SMD first.\n");
   EXPECT_EQ(run.out, "");
@@ -84,7 +84,7 @@ TEST(RigmoraSmd, BadUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> usages = {
       {}, {"info"}, {"write", "out.smd"}, {"convert", "a.smd"}, {"--textures"}};
   for (const auto& args : usages) {
-    const Run run = RunTool(args);
+    const ToolRun run = RunTool(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("usage: rigmora-smd"), std::string::npos);
   }
