@@ -12,6 +12,10 @@ void TGLActor::Clear() {
   Animations.Clear();
   MeshObjects.clear();
   Skeleton.Clear();
+  // No frame is left to play: the range and the position start over.
+  currentFrame_ = startFrame_ = endFrame_ = 0;
+  frameDelta_ = 0;
+  pendingAnimation_ = -1;
   NotifyChanged();
 }
 

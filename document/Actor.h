@@ -53,7 +53,7 @@ class TGLActor {
   void AddFile(const std::string& fileName);
   // Writes the whole document; the old file is replaced only once the new one is complete.
   void SaveFile(const std::string& fileName);
-  // Empties animations, meshes and skeleton.
+  // Empties animations, meshes and skeleton, and puts the playing range back at frame 0.
   void Clear();
 
   int CurrentFrame() const { return currentFrame_; }
