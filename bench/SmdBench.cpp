@@ -127,7 +127,7 @@ void ReadModelFromBuffer(benchmark::State& state, const std::string& path) {
     TGLSMDVectorFile(*actor, path).LoadFromBuffer(bytes.View());
     benchmark::DoNotOptimize(actor->MeshObjects.data());
   }
-  SetFileCounters(state, bytes.size);
+  SetFileCounters(state, bytes.Size());
 }
 
 // An animation is added the way the editor does it: onto an already loaded reference model.
@@ -147,7 +147,7 @@ void ReadAnimation(benchmark::State& state, const std::string& model, const std:
     }
     benchmark::DoNotOptimize(actor->Skeleton.Frames.Count());
   }
-  SetFileCounters(state, bytes.size);
+  SetFileCounters(state, bytes.Size());
   if (actor) state.counters["frames"] = actor->FrameCount();
 }
 

@@ -47,7 +47,10 @@ void TGLActor::AddFile(const std::string& fileName) {
 void TGLActor::SaveFile(const std::string& fileName) {
   const TVectorFileFormat& format = VectorFileFormatFor(fileName);
   std::unique_ptr<TVectorFile> writer = format.Create(*this, fileName);
-  std::string text;
+  // The text buffer is kept between saves: fresh memory for a big model costs more than
+  // formatting it, and the same document is usually saved again and again.
+  static thread_local std::string text;
+  text.clear();
   writer->SaveToBuffer(text);
   WriteFileAtomically(fileName, text);
 }

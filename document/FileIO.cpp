@@ -5,6 +5,15 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define RIGMORA_HAVE_MMAP 1
+#endif
 
 #include "document/Errors.h"
 
@@ -15,25 +24,67 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+[[noreturn]] void FailToOpen(const std::string& fileName, int error) {
+  throw EDocumentError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
+}
+
 }  // namespace
 
+TFileBytes::TFileBytes(TFileBytes&& other) noexcept { *this = std::move(other); }
+
+TFileBytes& TFileBytes::operator=(TFileBytes&& other) noexcept {
+  if (this != &other) {
+    Unmap();
+    data_ = std::exchange(other.data_, "");
+    size_ = std::exchange(other.size_, 0);
+    mapping_ = std::exchange(other.mapping_, nullptr);
+    buffer_ = std::move(other.buffer_);
+  }
+  return *this;
+}
+
+TFileBytes::~TFileBytes() { Unmap(); }
+
+void TFileBytes::Unmap() {
+#ifdef RIGMORA_HAVE_MMAP
+  if (mapping_) munmap(mapping_, size_);
+#endif
+  mapping_ = nullptr;
+}
+
 TFileBytes ReadFileBytes(const std::string& fileName) {
-  const auto fail = [&](int error) {
-    throw EDocumentError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
-  };
   std::error_code ec;
-  if (std::filesystem::is_directory(fileName, ec)) fail(EISDIR);
-  FilePtr file(std::fopen(fileName.c_str(), "rb"));
-  if (!file) fail(errno);
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) fail(errno);
-  const long size = std::ftell(file.get());
-  if (size < 0) fail(errno);
-  std::rewind(file.get());
+  if (std::filesystem::is_directory(fileName, ec)) FailToOpen(fileName, EISDIR);
   TFileBytes bytes;
-  // Left uninitialised on purpose: the read touches every byte once.
-  bytes.data.reset(new char[static_cast<size_t>(size) + 1]);
-  bytes.size = std::fread(bytes.data.get(), 1, static_cast<size_t>(size), file.get());
-  if (bytes.size != static_cast<size_t>(size) && std::ferror(file.get())) fail(errno);
+#ifdef RIGMORA_HAVE_MMAP
+  // Mapping reads the file straight from the system's cache: a big model then costs no fresh
+  // buffer of its size, which on some machines costs more than parsing it.
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FailToOpen(fileName, errno);
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    void* mapping = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapping != MAP_FAILED) {
+      close(fd);
+      madvise(mapping, static_cast<size_t>(info.st_size), MADV_SEQUENTIAL);
+      bytes.mapping_ = mapping;
+      bytes.data_ = static_cast<const char*>(mapping);
+      bytes.size_ = static_cast<size_t>(info.st_size);
+      return bytes;
+    }
+  }
+  close(fd);
+#endif
+  FilePtr file(std::fopen(fileName.c_str(), "rb"));
+  if (!file) FailToOpen(fileName, errno);
+  std::string content;
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) content.append(chunk, n);
+  if (std::ferror(file.get())) FailToOpen(fileName, errno);
+  bytes.buffer_.reset(new char[content.size() + 1]);
+  std::memcpy(bytes.buffer_.get(), content.data(), content.size());
+  bytes.data_ = bytes.buffer_.get();
+  bytes.size_ = content.size();
   return bytes;
 }
 

@@ -4,11 +4,28 @@
 #include <string>
 #include <string_view>
 
-// A whole file's bytes, read in one piece.
-struct TFileBytes {
-  std::unique_ptr<char[]> data;
-  size_t size = 0;
-  std::string_view View() const { return {data.get(), size}; }
+// A whole file's bytes: mapped read-only from the file system cache where the platform allows,
+// otherwise read into one buffer. Movable, not copyable.
+class TFileBytes {
+ public:
+  TFileBytes() = default;
+  TFileBytes(TFileBytes&& other) noexcept;
+  TFileBytes& operator=(TFileBytes&& other) noexcept;
+  TFileBytes(const TFileBytes&) = delete;
+  TFileBytes& operator=(const TFileBytes&) = delete;
+  ~TFileBytes();
+
+  std::string_view View() const { return {data_, size_}; }
+  size_t Size() const { return size_; }
+
+ private:
+  friend TFileBytes ReadFileBytes(const std::string& fileName);
+  void Unmap();
+
+  const char* data_ = "";
+  size_t size_ = 0;
+  void* mapping_ = nullptr;  // non-null when data_ is a mapping of size_ bytes
+  std::unique_ptr<char[]> buffer_;
 };
 
 // Reads a file whole. Throws EDocumentError("Cannot open file \"<name>\". <reason>").

@@ -1,25 +1,47 @@
 #include "document/SmdText.h"
 
 #include <charconv>
+#include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
 #include "document/Errors.h"
 
-TLineCursor::TLineCursor(std::string_view text) : text_(text) {
-  if (const void* nul = std::memchr(text.data(), 0, text.size()))
-    text_ = text.substr(0, static_cast<const char*>(nul) - text.data());
-  nextLf_ = text_.find('\n');
-  nextCr_ = text_.find('\r');
-  Locate();
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Index of the first LF, CR or NUL at or after from, or size when there is none.
+size_t FindLineEnd(const char* text, size_t from, size_t size) {
+  size_t i = from;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i nul = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)),
+                                      _mm_cmpeq_epi8(chunk, nul));
+    if (const int mask = _mm_movemask_epi8(hits)) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < size; ++i)
+    if (text[i] == '\n' || text[i] == '\r' || text[i] == '\0') return i;
+  return size;
 }
+
+}  // namespace
+
+TLineCursor::TLineCursor(std::string_view text) : text_(text) { Locate(); }
 
 void TLineCursor::Locate() {
   if (pos_ >= text_.size()) return;
-  // Cache the next LF and CR so that a file using only one kind of break stays linear.
-  if (nextLf_ < pos_) nextLf_ = text_.find('\n', pos_);
-  if (nextCr_ < pos_) nextCr_ = text_.find('\r', pos_);
-  end_ = std::min(std::min(nextLf_, nextCr_), text_.size());
+  end_ = FindLineEnd(text_.data(), pos_, text_.size());
+  // A NUL ends the text, and with it this line.
+  if (end_ < text_.size() && text_[end_] == '\0') text_ = text_.substr(0, end_);
 }
 
 std::string_view TLineCursor::Current() const {
@@ -150,43 +172,89 @@ float TSmdFields::Real(int index) const {
   return ParseLenientReal(raw);
 }
 
+namespace {
+
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// True when rounding d to a single could differ from rounding the exact decimal value: d lies
+// exactly halfway between two singles, or outside the range of normal singles.
+bool NeedsExactConversion(double d) {
+  const double magnitude = std::fabs(d);
+  if (magnitude < FLT_MIN || magnitude > FLT_MAX) return true;
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return (bits & ((uint64_t(1) << 29) - 1)) == (uint64_t(1) << 28);
+}
+
+float ExactReal(const char* number, const char* end) {
+  float value = 0;
+  const auto result = std::from_chars(number, end, value);
+  if (result.ec != std::errc::result_out_of_range) return value;
+  // Beyond single range: what storing the exact value as a single gives (infinity or zero).
+  double wide = 0;
+  if (std::from_chars(number, end, wide).ec == std::errc()) return static_cast<float>(wide);
+  const std::string_view text(number, static_cast<size_t>(end - number));
+  const bool tiny = text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
+  const float magnitude = tiny ? 0.0f : INFINITY;
+  return *number == '-' ? -magnitude : magnitude;
+}
+
+}  // namespace
+
 float ParseLenientReal(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   const char* p = text.data();
-  const char* const end = p + text.size();
-  const char* number = p;  // what from_chars reads: a leading '-' stays, a '+' does not
+  const char* end = p + text.size();
+  while (end > p && end[-1] == ' ') --end;
+  const char* number = p;  // what an exact conversion reads: a leading '-' stays, a '+' does not
+  bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) {
-    if (*p == '+') number = p + 1;
+    negative = *p == '-';
+    if (!negative) number = p + 1;
     ++p;
   }
-  int digits = 0;
+  // One pass: validate and gather the digits as an integer with a decimal exponent.
+  uint64_t mantissa = 0;
+  int digits = 0, fractionDigits = 0, droppedDigits = 0;
   bool point = false;
   for (; p < end; ++p) {
-    if (*p >= '0' && *p <= '9') {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+    if (digit < 10) {
       ++digits;
+      if (mantissa < 100000000000000000ull) {
+        mantissa = mantissa * 10 + digit;
+        fractionDigits += point;
+      } else {
+        droppedDigits += !point;
+      }
     } else if (*p == '.' && !point) {
       point = true;
     } else {
       break;
     }
   }
+  int exponent = 0;
   if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p == end) return 0;
+    if (++p == end) return 0;
+    const bool negativeExponent = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    while (p < end && *p >= '0' && *p <= '9') ++p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+      if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent) exponent = -exponent;
   }
   if (p != end || digits == 0) return 0;
-  float value = 0;
-  const auto result = std::from_chars(number, end, value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Beyond single range: what storing the exact value as a single gives (infinity or zero).
-    double wide = 0;
-    if (std::from_chars(number, end, wide).ec == std::errc()) return static_cast<float>(wide);
-    const bool tiny = std::string_view(number, end - number).find("e-") != std::string_view::npos ||
-                      std::string_view(number, end - number).find("E-") != std::string_view::npos;
-    const float magnitude = tiny ? 0.0f : INFINITY;
-    return *number == '-' ? -magnitude : magnitude;
+  if (mantissa == 0) return negative ? -0.0f : 0.0f;
+  const int scale = exponent + droppedDigits - fractionDigits;
+  // A mantissa of at most 2^53 and a power of ten up to 10^22 are exact doubles, so one multiply
+  // or divide rounds the exact value once; only a tie between two singles needs more care.
+  if (mantissa <= (uint64_t(1) << 53) && droppedDigits == 0 && scale >= -22 && scale <= 22) {
+    const double value = scale < 0 ? double(mantissa) / kExactPowersOfTen[-scale]
+                                    : double(mantissa) * kExactPowersOfTen[scale];
+    if (!NeedsExactConversion(value)) {
+      const float single = static_cast<float>(value);
+      return negative ? -single : single;
+    }
   }
-  return value;
+  return ExactReal(number, end);
 }

@@ -24,8 +24,6 @@ class TLineCursor {
   std::string_view text_;
   size_t pos_ = 0;
   size_t end_ = 0;
-  size_t nextLf_ = 0;
-  size_t nextCr_ = 0;
   int index_ = 0;
 };
 

@@ -9,11 +9,7 @@
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr uint64_t kIntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                        100000000, 1000000000};
-
-// Appends one line (up to 512 bytes) without the per-append overhead of std::string.
+// Appends one line (up to 1024 bytes) without the per-append overhead of std::string.
 class TLineBuffer {
  public:
   explicit TLineBuffer(std::string& out) : out_(out) {}
@@ -38,15 +34,6 @@ const TAffineVector& EntryOrZero(const TAffineVectorList& list, size_t index) {
   return index < list.size() ? list[index] : zero;
 }
 
-char* FormatVector(char* p, const TAffineVector& v, int decimals) {
-  *p++ = ' ';
-  p = FormatFixed(p, v.X, decimals);
-  *p++ = ' ';
-  p = FormatFixed(p, v.Y, decimals);
-  *p++ = ' ';
-  return FormatFixed(p, v.Z, decimals);
-}
-
 size_t EstimateSize(const TGLActor& actor) {
   const size_t entries = static_cast<size_t>(actor.Skeleton.EntryCount());
   size_t size = 64 + entries * 48 + static_cast<size_t>(actor.Skeleton.Frames.Count()) * (16 + entries * 80);
@@ -67,26 +54,62 @@ char* FormatInt3(char* out, int value) {
   return out + length;
 }
 
-char* FormatFixed(char* out, float value, int decimals) {
-  // A single times 10^decimals (decimals <= 9) is exact in a double as long as the product stays
-  // below 2^53, so rounding it to an integer, ties to even, gives printf's digits exactly.
-  const double scaled = double(value) * kPowersOfTen[decimals];
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15) {
-    const int length = std::snprintf(out, 64, "%.*f", decimals, double(value));
-    for (int i = 0; i < length; ++i)
-      if (out[i] == ',') out[i] = '.';  // whatever the C locale says, files carry a point
-    return out + (length > 0 ? std::min(length, 63) : 0);
-  }
-  const uint64_t units = static_cast<uint64_t>(std::fabs(std::nearbyint(scaled)));
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* FormatFixedSlowly(char* out, float value, int decimals) {
+  const int length = std::snprintf(out, 64, "%.*f", decimals, double(value));
+  for (int i = 0; i < length; ++i)
+    if (out[i] == ',') out[i] = '.';  // whatever the C locale says, files carry a point
+  return out + (length > 0 ? std::min(length, 63) : 0);
+}
+
+// "%.<Decimals>f" for the two precisions the format uses; the divisions by constants compile to
+// multiplications.
+template <int Decimals>
+char* FormatFixedAs(char* out, float value) {
+  constexpr uint64_t kScale = Decimals == 6 ? 1000000 : 10000;
+  // A single times 10^Decimals is exact in a double, so rounding that product to an integer,
+  // ties to even, gives exactly printf's digits. Adding and removing 2^52 is that rounding.
+  const double magnitude = std::fabs(double(value) * double(kScale));
+  if (!(magnitude < 4.0e15)) return FormatFixedSlowly(out, value, Decimals);
+  const auto units = static_cast<uint64_t>((magnitude + 0x1p52) - 0x1p52);
   if (std::signbit(value)) *out++ = '-';
-  out = std::to_chars(out, out + 24, units / kIntPowersOfTen[decimals]).ptr;
-  *out++ = '.';
-  uint64_t fraction = units % kIntPowersOfTen[decimals];
-  for (int i = decimals - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
+  const uint64_t whole = units / kScale;
+  uint32_t fraction = static_cast<uint32_t>(units % kScale);
+  if (whole < 10) {
+    *out++ = static_cast<char>('0' + whole);
+  } else {
+    out = std::to_chars(out, out + 24, whole).ptr;
   }
-  return out + decimals;
+  *out++ = '.';
+  for (int i = Decimals - 2; i >= 0; i -= 2) {
+    std::memcpy(out + i, kDigitPairs + 2 * (fraction % 100), 2);
+    fraction /= 100;
+  }
+  return out + Decimals;
+}
+
+template <int Decimals>
+char* FormatVector(char* p, const TAffineVector& v) {
+  *p++ = ' ';
+  p = FormatFixedAs<Decimals>(p, v.X);
+  *p++ = ' ';
+  p = FormatFixedAs<Decimals>(p, v.Y);
+  *p++ = ' ';
+  return FormatFixedAs<Decimals>(p, v.Z);
+}
+
+}  // namespace
+
+char* FormatFixed(char* out, float value, int decimals) {
+  if (decimals == 6) return FormatFixedAs<6>(out, value);
+  if (decimals == 4) return FormatFixedAs<4>(out, value);
+  return FormatFixedSlowly(out, value, decimals);
 }
 
 void WriteSmd(const TGLActor& actor, std::string& out) {
@@ -123,8 +146,8 @@ void WriteSmd(const TGLActor& actor, std::string& out) {
       line.Commit(std::to_chars(p + 5, p + 20, t).ptr);
       for (size_t j = 0; j < bones; ++j) {
         p = FormatInt3(line.Begin(), static_cast<int>(j));
-        p = FormatVector(p, EntryOrZero(frame.Position, j), 6);
-        p = FormatVector(p, EntryOrZero(frame.Rotation, j), 6);
+        p = FormatVector<6>(p, EntryOrZero(frame.Position, j));
+        p = FormatVector<6>(p, EntryOrZero(frame.Rotation, j));
         line.Commit(p);
       }
     }
@@ -143,12 +166,12 @@ void WriteSmd(const TGLActor& actor, std::string& out) {
                                                                      : TVertexBoneWeight{};
         const TAffineVector& uv = EntryOrZero(mesh->TexCoords, static_cast<size_t>(group.TexCoordIndices[c]));
         char* p = FormatInt3(line.Begin(), bone.BoneID);
-        p = FormatVector(p, EntryOrZero(mesh->Vertices, v), 4);
-        p = FormatVector(p, EntryOrZero(mesh->Normals, static_cast<size_t>(group.NormalIndices[c])), 4);
+        p = FormatVector<4>(p, EntryOrZero(mesh->Vertices, v));
+        p = FormatVector<4>(p, EntryOrZero(mesh->Normals, static_cast<size_t>(group.NormalIndices[c])));
         *p++ = ' ';
-        p = FormatFixed(p, uv.X, 4);
+        p = FormatFixedAs<4>(p, uv.X);
         *p++ = ' ';
-        p = FormatFixed(p, uv.Y, 4);
+        p = FormatFixedAs<4>(p, uv.Y);
         line.Commit(p);
       }
     }

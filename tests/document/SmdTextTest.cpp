@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -51,6 +52,14 @@ TEST(SmdText, SplitsLinesAtEveryKindOfBreak) {
       {std::string("a\nb\0c\nd", 7), {"a", "b"}},  // NUL ends the text
   };
   for (const Case& c : cases) EXPECT_EQ(Lines(c.text), c.lines) << "text: " << c.text;
+}
+
+TEST(SmdText, ANulEndsTheTextWhereverItStands) {
+  const std::string longLine(40, 'x');
+  std::string text = longLine + "\n" + longLine + std::string(1, '\0') + "tail\nmore\n";
+  EXPECT_EQ(Lines(text), (std::vector<std::string>{longLine, longLine}));
+  text = longLine + "\n" + std::string(1, '\0') + "\n";
+  EXPECT_EQ(Lines(text), (std::vector<std::string>{longLine}));
 }
 
 TEST(SmdText, ReadingPastTheLastLineIsAListIndexError) {
@@ -172,6 +181,31 @@ TEST(SmdText, RealsAreReadLeniently) {
       {"1e999", INFINITY}, {"-1e999", -INFINITY}, {"1e-999", 0.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(Bits(ParseLenientReal(c.text)), Bits(c.value)) << c.text;
+}
+
+TEST(SmdText, RealsAreCorrectlyRoundedSingles) {
+  // Every plain decimal must give the single nearest to its exact value, as from_chars does.
+  uint64_t state = 12345;
+  const auto next = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 33;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = next() % 2 ? "-" : "";
+    text += std::to_string(next() % 100000);
+    if (next() % 4) text += "." + std::to_string(next() % 10000000);
+    if (next() % 8 == 0) text += "e" + std::to_string(int(next() % 80) - 40);
+    float expected = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), expected).ec != std::errc())
+      continue;  // beyond single range: covered by the lenient table
+    ASSERT_EQ(Bits(ParseLenientReal(text)), Bits(expected)) << text;
+  }
+  // Decimals lying exactly halfway between two singles once rounded to a double.
+  for (const char* text : {"16777217", "1.00000005960464477539062500000001", "0.1000000014901161193847656250"}) {
+    float expected = 0;
+    std::from_chars(text, text + std::strlen(text), expected);
+    EXPECT_EQ(Bits(ParseLenientReal(text)), Bits(expected)) << text;
+  }
 }
 
 TEST(SmdText, NegativeZeroKeepsItsSign) {
