@@ -18,6 +18,7 @@
 #include "document/FileIO.h"
 #include "document/GLFileSMD_My.h"
 #include "document/SmdWriter.h"
+#include "document/TextBuffer.h"
 
 #ifdef RIGMORA_HAVE_ASSIMP
 #include <assimp/scene.h>
@@ -216,10 +217,10 @@ void WriteFormatOnly(benchmark::State& state, const std::string& label) {
   TGLActor& actor = LoadedDocument(label);
   size_t size = 0;
   for (auto _ : state) {
-    std::string text;  // a fresh string each time, as SaveFile has
+    TTextBuffer text;  // a fresh buffer each time, as the first save of a run has
     WriteSmd(actor, text);
-    size = text.size();
-    benchmark::DoNotOptimize(text.data());
+    size = text.Size();
+    benchmark::DoNotOptimize(text.View().data());
   }
   SetFileCounters(state, size);
 }

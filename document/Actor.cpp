@@ -4,6 +4,7 @@
 
 #include "document/Errors.h"
 #include "document/FileIO.h"
+#include "document/TextBuffer.h"
 #include "document/VectorFile.h"
 
 TGLActor::TGLActor() : Animations(this) {}
@@ -49,10 +50,10 @@ void TGLActor::SaveFile(const std::string& fileName) {
   std::unique_ptr<TVectorFile> writer = format.Create(*this, fileName);
   // The text buffer is kept between saves: fresh memory for a big model costs more than
   // formatting it, and the same document is usually saved again and again.
-  static thread_local std::string text;
-  text.clear();
+  static thread_local TTextBuffer text;
+  text.Clear();
   writer->SaveToBuffer(text);
-  WriteFileAtomically(fileName, text);
+  WriteFileAtomically(fileName, text.View());
 }
 
 void TGLActor::SetCurrentFrame(int value) {

@@ -23,14 +23,17 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Independent multiplies per word, so the products overlap instead of forming one long chain.
 uint32_t HashWords(const uint32_t* words, int count) {
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (int i = 0; i < count; ++i) {
-    h ^= words[i];
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  }
-  return static_cast<uint32_t>(h ^ (h >> 29));
+  static constexpr uint64_t kOdd[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
+                                      0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
+                                      0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
+                                      0x27D4EB2F165667C5ull};
+  uint64_t h = 0;
+  for (int i = 0; i < count; ++i) h += (words[i] + uint64_t(i + 1)) * kOdd[i];
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 // Merges corners into shared vertices and texture coordinates, keeping the first index seen for
@@ -53,6 +56,16 @@ class TCornerMerger {
              SameBits(mesh_.Normals[k], normal);
     });
     return found >= 0 ? found : mesh_.AppendSkinVertex(bone, position, normal);
+  }
+
+  // Prepares for about this many more distinct vertices and texture coordinates.
+  void Reserve(size_t vertices) {
+    vertices_.Reserve(mesh_.Vertices.size() + vertices);
+    texCoords_.Reserve(mesh_.TexCoords.size() + vertices);
+    mesh_.Vertices.reserve(mesh_.Vertices.size() + vertices);
+    mesh_.Normals.reserve(mesh_.Normals.size() + vertices);
+    mesh_.VertexBones.reserve(mesh_.VertexBones.size() + vertices);
+    mesh_.TexCoords.reserve(mesh_.TexCoords.size() + vertices);
   }
 
   int AddTexCoord(const TAffineVector& uv) {
@@ -230,7 +243,16 @@ class TSmdReader {
     TCornerMerger merger(mesh);
     TFGVertexNormalTexIndexList* group = nullptr;
     lines_.Advance();
+    const size_t start = lines_.Offset();
+    bool reserved = false;
     for (std::string_view line = lines_.Current(); line != "end"; line = lines_.Current()) {
+      if (group && !reserved) {
+        // Size the lists once from the first triangle's length: growing them step by step costs
+        // copies and fresh memory, which on big models outweighs the parsing.
+        ReserveForTriangles(*group, (lines_.TextSize() - start) / (lines_.Offset() - start) + 1,
+                            merger);
+        reserved = true;
+      }
       if (!group || line != group->MaterialName) {
         mesh.FaceGroups.emplace_back();
         group = &mesh.FaceGroups.back();
@@ -259,6 +281,16 @@ class TSmdReader {
     mesh.BindMesh(actor_.GlobalMatricesById());
   }
 
+  static void ReserveForTriangles(TFGVertexNormalTexIndexList& group, size_t triangles,
+                                  TCornerMerger& merger) {
+    const size_t corners = 3 * triangles;
+    group.VertexIndices.reserve(corners);
+    group.NormalIndices.reserve(corners);
+    group.TexCoordIndices.reserve(corners);
+    // A closed mesh has about one vertex per two triangles; more only means growing later.
+    merger.Reserve(triangles / 2 + 1);
+  }
+
   void CreateMaterial(const std::string& name) {
     TGLMaterialLibrary* library = actor_.MaterialLibrary;
     if (!library || library->HasMaterial(name)) return;
@@ -283,7 +315,7 @@ void TGLSMDVectorFile::LoadFromBuffer(std::string_view bytes) {
   TSmdReader(Owner(), ResourceName(), bytes).Read();
 }
 
-void TGLSMDVectorFile::SaveToBuffer(std::string& out) { WriteSmd(Owner(), out); }
+void TGLSMDVectorFile::SaveToBuffer(TTextBuffer& out) { WriteSmd(Owner(), out); }
 
 std::string ResolveTextureFile(const std::string& materialName) {
   namespace fs = std::filesystem;

@@ -15,7 +15,7 @@ class TGLSMDVectorFile : public TVectorFile {
   // Throws EDocumentError with the user-facing message; what was read before stays.
   void LoadFromBuffer(std::string_view bytes) override;
   // Appends the node list, every frame and every triangle, each line ending in CR LF.
-  void SaveToBuffer(std::string& out) override;
+  void SaveToBuffer(TTextBuffer& out) override;
 };
 
 // The file to open for a material: the name itself when it exists, otherwise a file in the same

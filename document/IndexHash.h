@@ -25,10 +25,17 @@ class TIndexHash {
     }
   }
 
+ // Makes room for count items without growing on the way.
+  void Reserve(size_t count) {
+    size_t size = slots_.empty() ? 1024 : slots_.size();
+    while (size < count * 2) size *= 2;
+    if (size > slots_.size()) Grow(size);
+  }
+
  private:
-  void Grow() {
+  void Grow(size_t size = 0) {
     std::vector<uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    slots_.assign(size ? size : (old.empty() ? 1024 : old.size() * 2), 0);
     mask_ = slots_.size() - 1;
     for (uint64_t entry : old) {
       if (entry == 0) continue;

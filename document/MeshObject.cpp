@@ -25,13 +25,15 @@ void TSkeletonMeshObject::BindMesh(const std::vector<TMatrix>& globalById) {
     inverseRotation[b] = AffineInverse(WithoutTranslation(globalById[b]));
   }
   const size_t n = Vertices.size();
-  BindVertices.resize(n);
-  BindNormals.resize(n);
+  BindVertices.clear();
+  BindNormals.clear();
+  BindVertices.reserve(n);
+  BindNormals.reserve(n);
   for (size_t k = 0; k < n; ++k) {
     const int bone = VertexBones[k].BoneID;
-    BindVertices[k] = TransformPoint(Vertices[k], MatrixOf(inverse, bone));
-    BindNormals[k] = TransformVector(k < Normals.size() ? Normals[k] : TAffineVector{},
-                                     MatrixOf(inverseRotation, bone));
+    BindVertices.push_back(TransformPoint(Vertices[k], MatrixOf(inverse, bone)));
+    BindNormals.push_back(TransformVector(k < Normals.size() ? Normals[k] : TAffineVector{},
+                                          MatrixOf(inverseRotation, bone)));
   }
 }
 

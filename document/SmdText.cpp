@@ -88,7 +88,79 @@ inline bool IsBlank(char c) {
 
 }  // namespace
 
+namespace {
+
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// True when rounding d to a single could differ from rounding the exact decimal value: d lies
+// exactly halfway between two singles, or outside the range of normal singles.
+bool NeedsExactConversion(double d) {
+  const double magnitude = std::fabs(d);
+  if (magnitude < FLT_MIN || magnitude > FLT_MAX) return true;
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return (bits & ((uint64_t(1) << 29) - 1)) == (uint64_t(1) << 28);
+}
+
+// Reads [sign] digits [. digits] from p and leaves p after it. True with the correctly rounded
+// single in value when that is all the token holds (a blank or the end follows) and the fast
+// conversion is exact; false sends the token to the lenient reader.
+bool ReadPlainDecimal(const char*& p, const char* end, float& value) {
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* digitsStart = p;
+  uint64_t mantissa = 0;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + unsigned(*p++ - '0');
+  int fractionDigits = 0;
+  int digits = static_cast<int>(p - digitsStart);
+  if (p < end && *p == '.') {
+    const char* fractionStart = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + unsigned(*p++ - '0');
+    fractionDigits = static_cast<int>(p - fractionStart);
+    digits += fractionDigits;
+  }
+  if (digits == 0 || digits > 17 || (p < end && !IsBlank(*p) && *p != ',')) return false;
+  if (mantissa > (uint64_t(1) << 53)) return false;  // beyond what a double holds exactly
+  if (mantissa == 0) {
+    value = negative ? -0.0f : 0.0f;
+    return true;
+  }
+  const double exact = double(mantissa) / kExactPowersOfTen[fractionDigits];
+  if (NeedsExactConversion(exact)) return false;
+  value = static_cast<float>(negative ? -exact : exact);
+  return true;
+}
+
+}  // namespace
+
 void TSmdFields::Split(std::string_view line) {
+  // Plain lines (numbers and words between blanks) are split and their numbers read in one pass;
+  // quotes and commas take the general way.
+  count_ = 0;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (true) {
+    while (p < end && IsBlank(*p)) ++p;
+    if (p == end || count_ == Capacity) return;
+    if (*p == '"' || *p == ',') return SplitGeneral(line);
+    const char* start = p;
+    float value = 0;
+    bool plain = ReadPlainDecimal(p, end, value);
+    if (!plain) {
+      while (p < end && !IsBlank(*p) && *p != ',') ++p;
+    }
+    if (p < end && *p == ',') return SplitGeneral(line);
+    fields_[count_] = {start, static_cast<size_t>(p - start)};
+    hasDoubledQuotes_[count_] = false;
+    values_[count_] = value;
+    hasValue_[count_] = plain;
+    ++count_;
+  }
+}
+
+void TSmdFields::SplitGeneral(std::string_view line) {
   count_ = 0;
   const char* p = line.data();
   const char* const end = p + line.size();
@@ -96,6 +168,7 @@ void TSmdFields::Split(std::string_view line) {
     if (count_ < Capacity) {
       fields_[count_] = field;
       hasDoubledQuotes_[count_] = doubled;
+      hasValue_[count_] = false;
       ++count_;
     }
   };
@@ -168,25 +241,12 @@ int TSmdFields::Integer(int index) const {
 
 float TSmdFields::Real(int index) const {
   const std::string_view raw = View(index);
+  if (hasValue_[index]) return values_[index];
   // Doubled quotes never belong to a number, so the raw text decides just as well.
   return ParseLenientReal(raw);
 }
 
 namespace {
-
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// True when rounding d to a single could differ from rounding the exact decimal value: d lies
-// exactly halfway between two singles, or outside the range of normal singles.
-bool NeedsExactConversion(double d) {
-  const double magnitude = std::fabs(d);
-  if (magnitude < FLT_MIN || magnitude > FLT_MAX) return true;
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  return (bits & ((uint64_t(1) << 29) - 1)) == (uint64_t(1) << 28);
-}
 
 float ExactReal(const char* number, const char* end) {
   float value = 0;

@@ -17,6 +17,10 @@ class TLineCursor {
   // The current line. Throws the list index error with Index() when past the last line.
   std::string_view Current() const;
   void Advance();
+  // Byte offset of the current line in the text, and the text's length: a reader can estimate
+  // how much is left to read.
+  size_t Offset() const { return pos_; }
+  size_t TextSize() const { return text_.size(); }
 
  private:
   void Locate();
@@ -51,8 +55,13 @@ class TSmdFields {
   std::string_view View(int index) const;
 
  private:
+  void SplitGeneral(std::string_view line);
+
   std::array<std::string_view, Capacity> fields_;
   std::array<bool, Capacity> hasDoubledQuotes_{};
+  // Numbers already read while splitting, for the plain decimals exporters write.
+  std::array<float, Capacity> values_{};
+  std::array<bool, Capacity> hasValue_{};
   int count_ = 0;
 };
 

@@ -1,33 +1,42 @@
 #include "document/SmdWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "document/Actor.h"
+#include "document/TextBuffer.h"
 
 namespace {
 
-// Appends one line (up to 1024 bytes) without the per-append overhead of std::string.
-class TLineBuffer {
+// Writes lines straight into the output buffer: room is made ahead and the text written through
+// a pointer.
+class TTextSink {
  public:
-  explicit TLineBuffer(std::string& out) : out_(out) {}
-  char* Begin() { return line_; }
-  void Commit(char* end) {
+  explicit TTextSink(TTextBuffer& out) : out_(out) {}
+
+  // Where at least bytes more can be written.
+  char* Room(size_t bytes) { return out_.Room(bytes); }
+  // Ends a line written from Room() up to end.
+  void EndLine(char* end) {
     *end++ = '\r';
     *end++ = '\n';
-    out_.append(line_, static_cast<size_t>(end - line_));
+    out_.Commit(end);
   }
   void Line(std::string_view text) {
-    out_.append(text);
-    out_.append("\r\n", 2);
+    char* p = Room(text.size() + 2);
+    std::memcpy(p, text.data(), text.size());
+    EndLine(p + text.size());
   }
 
  private:
-  std::string& out_;
-  char line_[1024];
+  TTextBuffer& out_;
 };
+
+// The longest number line: an id and eight numbers of at most 64 characters each.
+constexpr size_t kMaxNumberLine = 16 + 9 * 66;
 
 const TAffineVector& EntryOrZero(const TAffineVectorList& list, size_t index) {
   static const TAffineVector zero{};
@@ -83,6 +92,9 @@ char* FormatFixedAs(char* out, float value) {
   uint32_t fraction = static_cast<uint32_t>(units % kScale);
   if (whole < 10) {
     *out++ = static_cast<char>('0' + whole);
+  } else if (whole < 100) {
+    std::memcpy(out, kDigitPairs + 2 * whole, 2);
+    out += 2;
   } else {
     out = std::to_chars(out, out + 24, whole).ptr;
   }
@@ -113,68 +125,69 @@ char* FormatFixed(char* out, float value, int decimals) {
 }
 
 void WriteSmd(const TGLActor& actor, std::string& out) {
+  TTextBuffer buffer;
+  WriteSmd(actor, buffer);
+  out.append(buffer.View());
+}
+
+void WriteSmd(const TGLActor& actor, TTextBuffer& out) {
   const TSkeleton& skeleton = actor.Skeleton;
-  out.reserve(out.size() + EstimateSize(actor));
-  TLineBuffer line(out);
-  line.Line("version 1");
-  line.Line("nodes");
+  out.Reserve(EstimateSize(actor));
+  TTextSink sink(out);
+  sink.Line("version 1");
+  sink.Line("nodes");
   ForEachBonePreOrder(skeleton.RootBones, [&](TSkeletonBone& bone) {
     const TSkeletonBone* parent = bone.ParentBone();
-    char head[24];
-    char* p = FormatInt3(head, bone.BoneId);
+    char* p = sink.Room(bone.Name.size() + 40);
+    p = FormatInt3(p, bone.BoneId);
     *p++ = ' ';
     *p++ = '"';
-    out.append(head, static_cast<size_t>(p - head));
-    out.append(bone.Name);  // byte for byte, whatever it holds
-    p = head;
+    std::memcpy(p, bone.Name.data(), bone.Name.size());  // byte for byte, whatever it holds
+    p += bone.Name.size();
     *p++ = '"';
     *p++ = ' ';
-    p = FormatInt3(p, parent ? parent->BoneId : -1);
-    *p++ = '\r';
-    *p++ = '\n';
-    out.append(head, static_cast<size_t>(p - head));
+    sink.EndLine(FormatInt3(p, parent ? parent->BoneId : -1));
   });
-  line.Line("end");
+  sink.Line("end");
 
   const size_t bones = static_cast<size_t>(skeleton.EntryCount() - 1);
   if (skeleton.Frames.Count() > 0) {
-    line.Line("skeleton");
+    sink.Line("skeleton");
     for (int t = 0; t < skeleton.Frames.Count(); ++t) {
       const TSkeletonFrame& frame = skeleton.Frames[t];
-      char* p = line.Begin();
+      char* p = sink.Room(32);
       std::memcpy(p, "time ", 5);
-      line.Commit(std::to_chars(p + 5, p + 20, t).ptr);
+      sink.EndLine(std::to_chars(p + 5, p + 24, t).ptr);
       for (size_t j = 0; j < bones; ++j) {
-        p = FormatInt3(line.Begin(), static_cast<int>(j));
+        p = FormatInt3(sink.Room(kMaxNumberLine), static_cast<int>(j));
         p = FormatVector<6>(p, EntryOrZero(frame.Position, j));
-        p = FormatVector<6>(p, EntryOrZero(frame.Rotation, j));
-        line.Commit(p);
+        sink.EndLine(FormatVector<6>(p, EntryOrZero(frame.Rotation, j)));
       }
     }
-    line.Line("end");
+    sink.Line("end");
   }
 
   if (actor.MeshObjects.empty()) return;
-  line.Line("triangles");
+  sink.Line("triangles");
   for (const auto& mesh : actor.MeshObjects) {
     for (const TFGVertexNormalTexIndexList& group : mesh->FaceGroups) {
-      const size_t triangles = static_cast<size_t>(group.TriangleCount());
-      for (size_t c = 0; c < triangles * 3; ++c) {
-        if (c % 3 == 0) line.Line(group.MaterialName);
+      const size_t corners = static_cast<size_t>(group.TriangleCount()) * 3;
+      for (size_t c = 0; c < corners; ++c) {
+        if (c % 3 == 0) sink.Line(group.MaterialName);
         const size_t v = static_cast<size_t>(group.VertexIndices[c]);
-        const TVertexBoneWeight bone = v < mesh->VertexBones.size() ? mesh->VertexBones[v]
-                                                                     : TVertexBoneWeight{};
-        const TAffineVector& uv = EntryOrZero(mesh->TexCoords, static_cast<size_t>(group.TexCoordIndices[c]));
-        char* p = FormatInt3(line.Begin(), bone.BoneID);
+        const size_t n = static_cast<size_t>(group.NormalIndices[c]);
+        const size_t t = static_cast<size_t>(group.TexCoordIndices[c]);
+        const int bone = v < mesh->VertexBones.size() ? mesh->VertexBones[v].BoneID : 0;
+        const TAffineVector& uv = EntryOrZero(mesh->TexCoords, t);
+        char* p = FormatInt3(sink.Room(kMaxNumberLine), bone);
         p = FormatVector<4>(p, EntryOrZero(mesh->Vertices, v));
-        p = FormatVector<4>(p, EntryOrZero(mesh->Normals, static_cast<size_t>(group.NormalIndices[c])));
+        p = FormatVector<4>(p, EntryOrZero(mesh->Normals, n));
         *p++ = ' ';
         p = FormatFixedAs<4>(p, uv.X);
         *p++ = ' ';
-        p = FormatFixedAs<4>(p, uv.Y);
-        line.Commit(p);
+        sink.EndLine(FormatFixedAs<4>(p, uv.Y));
       }
     }
   }
-  line.Line("end");
+  sink.Line("end");
 }

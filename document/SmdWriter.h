@@ -3,10 +3,13 @@
 #include <string>
 
 class TGLActor;
+class TTextBuffer;
 
 // Appends the actor's document to out as SMD text: nodes depth first, one bone line per bone
 // for every frame (no skeleton block without frames), and every complete triangle of every mesh.
 // Lines end in CR LF; numbers always use "." as the decimal point.
+void WriteSmd(const TGLActor& actor, TTextBuffer& out);
+// The same, appended to a string.
 void WriteSmd(const TGLActor& actor, std::string& out);
 
 // printf-style "%.<decimals>f" of a single, always with "."; writes at most 64 chars at out and

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TGLActor;
+class TTextBuffer;
 
 enum TDataFileCapability : unsigned { dfcRead = 1u, dfcWrite = 2u };
 
@@ -23,7 +24,7 @@ class TVectorFile {
   // Reads the file's bytes into the owner. Throws EDocumentError on bad input.
   virtual void LoadFromBuffer(std::string_view bytes) = 0;
   // Appends the owner's document, as the file's text, to out.
-  virtual void SaveToBuffer(std::string& out) = 0;
+  virtual void SaveToBuffer(TTextBuffer& out) = 0;
 
   TGLActor& Owner() const { return owner_; }
   const std::string& ResourceName() const { return resourceName_; }

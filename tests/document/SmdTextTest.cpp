@@ -199,6 +199,12 @@ TEST(SmdText, RealsAreCorrectlyRoundedSingles) {
     if (std::from_chars(text.data(), text.data() + text.size(), expected).ec != std::errc())
       continue;  // beyond single range: covered by the lenient table
     ASSERT_EQ(Bits(ParseLenientReal(text)), Bits(expected)) << text;
+    // Lines of plain numbers are read while they are split: that way must agree.
+    const std::string line = "  0 " + text + "\t" + text;
+    TSmdFields fields;
+    fields.Split(line);
+    ASSERT_EQ(Bits(fields.Real(1)), Bits(expected)) << text;
+    ASSERT_EQ(Bits(fields.Real(2)), Bits(expected)) << text;
   }
   // Decimals lying exactly halfway between two singles once rounded to a double.
   for (const char* text : {"16777217", "1.00000005960464477539062500000001", "0.1000000014901161193847656250"}) {

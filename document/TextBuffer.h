@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+// A growable text buffer that, unlike std::string, never fills new room with zeros first: a
+// writer formats straight into Room() and commits what it wrote. Clear() keeps the memory, so a
+// buffer reused for the next save costs no fresh pages.
+class TTextBuffer {
+ public:
+  // Where at least bytes more can be written; earlier pointers into the buffer become invalid.
+  char* Room(size_t bytes) {
+    if (size_ + bytes > capacity_) Grow(size_ + bytes);
+    return data_.get() + size_;
+  }
+  // Marks everything up to end (a pointer from the last Room()) as written.
+  void Commit(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+  void Append(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    size_ += text.size();
+  }
+  // Makes sure bytes more fit without growing on the way.
+  void Reserve(size_t bytes) {
+    if (size_ + bytes > capacity_) Grow(size_ + bytes);
+  }
+  void Clear() { size_ = 0; }
+  std::string_view View() const { return {data_.get(), size_}; }
+  size_t Size() const { return size_; }
+
+ private:
+  void Grow(size_t needed) {
+    size_t capacity = capacity_ ? capacity_ * 2 : 4096;
+    while (capacity < needed) capacity *= 2;
+    std::unique_ptr<char[]> data(new char[capacity]);  // left uninitialised on purpose
+    if (size_) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
