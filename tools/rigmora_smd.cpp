@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QtGlobal>
+
 #include "document/Actor.h"
 #include "document/Errors.h"
 #include "scene/ImageMaterialLibrary.h"
@@ -20,6 +22,9 @@ constexpr const char* kUsage =
     "info   prints a JSON summary of the document.\n"
     "write  saves the whole document (triangles included, frame 0 shown) to OUT.\n"
     "--textures  also opens the texture images the triangles name.\n";
+
+// Image plugins report details on their own; the reader's message is what scripts get to read.
+void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
   const std::string out = write ? std::filesystem::absolute(args[1]).string() : std::string();
   const size_t firstModel = write ? 2 : 1;
 
+  qInstallMessageHandler(DropQtMessages);
   TGLActor actor;
   ImageMaterialLibrary materials;
   if (textures) actor.MaterialLibrary = &materials;
