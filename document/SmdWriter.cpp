@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "document/Actor.h"
 #include "document/TextBuffer.h"
@@ -124,6 +127,89 @@ char* FormatFixed(char* out, float value, int decimals) {
   return FormatFixedSlowly(out, value, decimals);
 }
 
+namespace {
+
+// Triangles first..last-1 of one face group.
+struct TTriangleRange {
+  const TSkeletonMeshObject* mesh;
+  const TFGVertexNormalTexIndexList* group;
+  size_t first, last;
+};
+
+void WriteTriangleRanges(TTextBuffer& out, const std::vector<TTriangleRange>& ranges) {
+  TTextSink sink(out);
+  for (const TTriangleRange& range : ranges) {
+    const TSkeletonMeshObject& mesh = *range.mesh;
+    const TFGVertexNormalTexIndexList& group = *range.group;
+    for (size_t c = range.first * 3; c < range.last * 3; ++c) {
+      if (c % 3 == 0) sink.Line(group.MaterialName);
+      const size_t v = static_cast<size_t>(group.VertexIndices[c]);
+      const size_t n = static_cast<size_t>(group.NormalIndices[c]);
+      const size_t t = static_cast<size_t>(group.TexCoordIndices[c]);
+      const int bone = v < mesh.VertexBones.size() ? mesh.VertexBones[v].BoneID : 0;
+      const TAffineVector& uv = EntryOrZero(mesh.TexCoords, t);
+      char* p = FormatInt3(sink.Room(kMaxNumberLine), bone);
+      p = FormatVector<4>(p, EntryOrZero(mesh.Vertices, v));
+      p = FormatVector<4>(p, EntryOrZero(mesh.Normals, n));
+      *p++ = ' ';
+      p = FormatFixedAs<4>(p, uv.X);
+      *p++ = ' ';
+      sink.EndLine(FormatFixedAs<4>(p, uv.Y));
+    }
+  }
+}
+
+// Below this many triangles a second thread costs more than it saves.
+constexpr size_t kParallelTriangles = 20000;
+
+// Every triangle of every mesh. Big meshes are formatted in two halves at once, the second half
+// into a buffer of its own that is then appended: formatting is what saving a model spends its
+// time on.
+void WriteTriangles(const TGLActor& actor, TTextBuffer& out) {
+  std::vector<TTriangleRange> ranges;
+  size_t total = 0;
+  for (const auto& mesh : actor.MeshObjects)
+    for (const TFGVertexNormalTexIndexList& group : mesh->FaceGroups) {
+      const size_t count = static_cast<size_t>(group.TriangleCount());
+      if (count == 0) continue;
+      ranges.push_back({mesh.get(), &group, 0, count});
+      total += count;
+    }
+  if (total < kParallelTriangles) return WriteTriangleRanges(out, ranges);
+
+  std::vector<TTriangleRange> firstHalf, secondHalf;
+  size_t before = 0;
+  for (const TTriangleRange& range : ranges) {
+    const size_t count = range.last - range.first;
+    const size_t split = std::clamp(total / 2, before, before + count) - before;
+    if (split > 0) firstHalf.push_back({range.mesh, range.group, 0, split});
+    if (split < count) secondHalf.push_back({range.mesh, range.group, split, count});
+    before += count;
+  }
+  static thread_local TTextBuffer kept;
+  TTextBuffer& second = kept;  // the worker must fill this thread's buffer, not its own
+  second.Clear();
+  std::exception_ptr failure;
+  std::thread worker([&second, &secondHalf, &failure] {
+    try {
+      WriteTriangleRanges(second, secondHalf);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  try {
+    WriteTriangleRanges(out, firstHalf);
+  } catch (...) {
+    worker.join();
+    throw;
+  }
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+  out.Append(second.View());
+}
+
+}  // namespace
+
 void WriteSmd(const TGLActor& actor, std::string& out) {
   TTextBuffer buffer;
   WriteSmd(actor, buffer);
@@ -169,25 +255,6 @@ void WriteSmd(const TGLActor& actor, TTextBuffer& out) {
 
   if (actor.MeshObjects.empty()) return;
   sink.Line("triangles");
-  for (const auto& mesh : actor.MeshObjects) {
-    for (const TFGVertexNormalTexIndexList& group : mesh->FaceGroups) {
-      const size_t corners = static_cast<size_t>(group.TriangleCount()) * 3;
-      for (size_t c = 0; c < corners; ++c) {
-        if (c % 3 == 0) sink.Line(group.MaterialName);
-        const size_t v = static_cast<size_t>(group.VertexIndices[c]);
-        const size_t n = static_cast<size_t>(group.NormalIndices[c]);
-        const size_t t = static_cast<size_t>(group.TexCoordIndices[c]);
-        const int bone = v < mesh->VertexBones.size() ? mesh->VertexBones[v].BoneID : 0;
-        const TAffineVector& uv = EntryOrZero(mesh->TexCoords, t);
-        char* p = FormatInt3(sink.Room(kMaxNumberLine), bone);
-        p = FormatVector<4>(p, EntryOrZero(mesh->Vertices, v));
-        p = FormatVector<4>(p, EntryOrZero(mesh->Normals, n));
-        *p++ = ' ';
-        p = FormatFixedAs<4>(p, uv.X);
-        *p++ = ' ';
-        sink.EndLine(FormatFixedAs<4>(p, uv.Y));
-      }
-    }
-  }
+  WriteTriangles(actor, out);
   sink.Line("end");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cmath>
@@ -69,6 +70,38 @@ TEST(SmdWriter, WritesTheWholeDocumentWithCrLf) {
                  "  1 0.0001 0.0000 0.0000 0.0000 1.0000 0.0000 0.0000 0.0000\n"
                  "  2 -1.0000 0.0000 0.0000 1.0000 0.0000 0.0000 1.0000 1.0000\n"
                  "end\n"));
+}
+
+TEST(SmdWriter, BigMeshesComeOutInOrder) {
+  // Enough triangles to be formatted in two halves; the halves must join seamlessly, also when
+  // the split falls inside a face group.
+  TGLActor actor;
+  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\nend\ntriangles\nend\n"), "");
+  TSkeletonMeshObject& mesh = *actor.MeshObjects[0];
+  std::string expected = Crlf("version 1\nnodes\n  0 \"root\"  -1\nend\ntriangles\n");
+  char line[256];
+  for (const auto& [name, triangles] : {std::pair{"a.bmp", 15001}, std::pair{"b b.bmp", 14998}}) {
+    TFGVertexNormalTexIndexList& group = mesh.FaceGroups.emplace_back();
+    group.MaterialName = name;
+    for (int c = 0; c < triangles * 3; ++c) {
+      const float x = static_cast<float>(mesh.Vertices.size()) * 0.001f - 7.0f;
+      const int k = mesh.AppendSkinVertex(0, {x, -x, 0.5f}, {0, 1, 0});
+      mesh.TexCoords.push_back({x / 3, 1 - x, 0});
+      group.VertexIndices.push_back(k);
+      group.NormalIndices.push_back(k);
+      group.TexCoordIndices.push_back(k);
+      if (c % 3 == 0) expected += std::string(name) + "\r\n";
+      std::snprintf(line, sizeof line, "%3d %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f\r\n", 0, x, -x,
+                    0.5, 0.0, 1.0, 0.0, x / 3, 1 - x);
+      expected += line;
+    }
+  }
+  expected += "end\r\n";
+  const std::string written = Written(actor);
+  const auto mismatch = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+  EXPECT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected) << "first difference at byte " << (mismatch.first - written.begin())
+                                   << ": " << std::string(mismatch.first, std::min(mismatch.first + 80, written.end()));
 }
 
 TEST(SmdWriter, LeavesOutTheSkeletonBlockWithoutFrames) {
