@@ -14,14 +14,7 @@
 #include "document/MeshObject.h"
 #include "document/Skeleton.h"
 
-// Shared with the other files of this test program; defined in GeometryTest.cpp.
-void PrintTo(const TAffineVector& v, std::ostream* os);
-void PrintTo(const TMatrix& m, std::ostream* os);
-namespace doc_test {
-testing::AssertionResult Near(float actual, float expected);
-testing::AssertionResult Near(const TAffineVector& actual, const TAffineVector& expected);
-testing::AssertionResult Near(const TMatrix& actual, const TMatrix& expected);
-}  // namespace doc_test
+#include "tests/document/FloatCompare.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/Geometry.h"
+#include "tests/document/FloatCompare.h"
 
 // Readable failure messages for the document's vector and matrix types.
 void PrintTo(const TAffineVector& v, std::ostream* os) {
