@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "document/Errors.h"
+#include "scene/TgaImage.h"
 
 bool ImageMaterialLibrary::HasMaterial(const std::string& name) const {
   return Find(name) != nullptr;
@@ -21,7 +22,12 @@ void ImageMaterialLibrary::AddTextureMaterial(const std::string& name,
   if (!imagePath.empty()) {
     // File names are the SMD's bytes; decode them the way the file system does.
     const QString path = QFile::decodeName(QByteArray::fromStdString(imagePath));
-    if (!material.image.load(path)) throw EDocumentError("Could not open file: " + name);
+    if (!material.image.load(path)) {
+      // Qt reads only TGA files that carry the 2.0 footer; model textures often lack it.
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly)) material.image = DecodeTga(file.readAll());
+      if (material.image.isNull()) throw EDocumentError("Could not open file: " + name);
+    }
   }
   materials_.push_back(std::move(material));
 }
