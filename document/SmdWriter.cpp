@@ -129,19 +129,72 @@ char* FormatFixed(char* out, float value, int decimals) {
 
 namespace {
 
-// Triangles first..last-1 of one face group.
-struct TTriangleRange {
+// Below this many lines a second thread costs more than it saves.
+constexpr size_t kParallelLines = 60000;
+
+// Calls write(buffer, begin, end) for the items 0..total-1 in order, appending to out. Big jobs
+// are split in two halves formatted at once, the second into a buffer of its own that is then
+// appended: formatting numbers is what saving spends its time on.
+template <class WriteItems>
+void WriteInTwoHalves(TTextBuffer& out, size_t total, size_t linesPerItem, WriteItems write) {
+  if (total < 2 || total * linesPerItem < kParallelLines) return write(out, 0, total);
+  static thread_local TTextBuffer kept;
+  TTextBuffer& second = kept;  // the worker must fill this thread's buffer, not its own
+  second.Clear();
+  std::exception_ptr failure;
+  std::thread worker([&second, &failure, &write, total] {
+    try {
+      write(second, total / 2, total);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  try {
+    write(out, 0, total / 2);
+  } catch (...) {
+    worker.join();
+    throw;
+  }
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+  out.Append(second.View());
+}
+
+void WriteFrames(const TSkeleton& skeleton, TTextBuffer& out, size_t begin, size_t end) {
+  TTextSink sink(out);
+  const size_t bones = static_cast<size_t>(skeleton.EntryCount() - 1);
+  for (size_t t = begin; t < end; ++t) {
+    const TSkeletonFrame& frame = skeleton.Frames[static_cast<int>(t)];
+    char* p = sink.Room(32);
+    std::memcpy(p, "time ", 5);
+    sink.EndLine(std::to_chars(p + 5, p + 24, t).ptr);
+    for (size_t j = 0; j < bones; ++j) {
+      p = FormatInt3(sink.Room(kMaxNumberLine), static_cast<int>(j));
+      p = FormatVector<6>(p, EntryOrZero(frame.Position, j));
+      sink.EndLine(FormatVector<6>(p, EntryOrZero(frame.Rotation, j)));
+    }
+  }
+}
+
+// One face group's complete triangles.
+struct TFaceGroupRef {
   const TSkeletonMeshObject* mesh;
   const TFGVertexNormalTexIndexList* group;
-  size_t first, last;
+  size_t triangles;
 };
 
-void WriteTriangleRanges(TTextBuffer& out, const std::vector<TTriangleRange>& ranges) {
+// Triangles begin..end-1 counted across all groups in order.
+void WriteTriangles(const std::vector<TFaceGroupRef>& groups, TTextBuffer& out, size_t begin,
+                    size_t end) {
   TTextSink sink(out);
-  for (const TTriangleRange& range : ranges) {
-    const TSkeletonMeshObject& mesh = *range.mesh;
-    const TFGVertexNormalTexIndexList& group = *range.group;
-    for (size_t c = range.first * 3; c < range.last * 3; ++c) {
+  size_t before = 0;
+  for (const TFaceGroupRef& ref : groups) {
+    const size_t first = std::clamp(begin, before, before + ref.triangles) - before;
+    const size_t last = std::clamp(end, before, before + ref.triangles) - before;
+    before += ref.triangles;
+    const TSkeletonMeshObject& mesh = *ref.mesh;
+    const TFGVertexNormalTexIndexList& group = *ref.group;
+    for (size_t c = first * 3; c < last * 3; ++c) {
       if (c % 3 == 0) sink.Line(group.MaterialName);
       const size_t v = static_cast<size_t>(group.VertexIndices[c]);
       const size_t n = static_cast<size_t>(group.NormalIndices[c]);
@@ -157,55 +210,6 @@ void WriteTriangleRanges(TTextBuffer& out, const std::vector<TTriangleRange>& ra
       sink.EndLine(FormatFixedAs<4>(p, uv.Y));
     }
   }
-}
-
-// Below this many triangles a second thread costs more than it saves.
-constexpr size_t kParallelTriangles = 20000;
-
-// Every triangle of every mesh. Big meshes are formatted in two halves at once, the second half
-// into a buffer of its own that is then appended: formatting is what saving a model spends its
-// time on.
-void WriteTriangles(const TGLActor& actor, TTextBuffer& out) {
-  std::vector<TTriangleRange> ranges;
-  size_t total = 0;
-  for (const auto& mesh : actor.MeshObjects)
-    for (const TFGVertexNormalTexIndexList& group : mesh->FaceGroups) {
-      const size_t count = static_cast<size_t>(group.TriangleCount());
-      if (count == 0) continue;
-      ranges.push_back({mesh.get(), &group, 0, count});
-      total += count;
-    }
-  if (total < kParallelTriangles) return WriteTriangleRanges(out, ranges);
-
-  std::vector<TTriangleRange> firstHalf, secondHalf;
-  size_t before = 0;
-  for (const TTriangleRange& range : ranges) {
-    const size_t count = range.last - range.first;
-    const size_t split = std::clamp(total / 2, before, before + count) - before;
-    if (split > 0) firstHalf.push_back({range.mesh, range.group, 0, split});
-    if (split < count) secondHalf.push_back({range.mesh, range.group, split, count});
-    before += count;
-  }
-  static thread_local TTextBuffer kept;
-  TTextBuffer& second = kept;  // the worker must fill this thread's buffer, not its own
-  second.Clear();
-  std::exception_ptr failure;
-  std::thread worker([&second, &secondHalf, &failure] {
-    try {
-      WriteTriangleRanges(second, secondHalf);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
-  try {
-    WriteTriangleRanges(out, firstHalf);
-  } catch (...) {
-    worker.join();
-    throw;
-  }
-  worker.join();
-  if (failure) std::rethrow_exception(failure);
-  out.Append(second.View());
 }
 
 }  // namespace
@@ -236,25 +240,27 @@ void WriteSmd(const TGLActor& actor, TTextBuffer& out) {
   });
   sink.Line("end");
 
-  const size_t bones = static_cast<size_t>(skeleton.EntryCount() - 1);
   if (skeleton.Frames.Count() > 0) {
     sink.Line("skeleton");
-    for (int t = 0; t < skeleton.Frames.Count(); ++t) {
-      const TSkeletonFrame& frame = skeleton.Frames[t];
-      char* p = sink.Room(32);
-      std::memcpy(p, "time ", 5);
-      sink.EndLine(std::to_chars(p + 5, p + 24, t).ptr);
-      for (size_t j = 0; j < bones; ++j) {
-        p = FormatInt3(sink.Room(kMaxNumberLine), static_cast<int>(j));
-        p = FormatVector<6>(p, EntryOrZero(frame.Position, j));
-        sink.EndLine(FormatVector<6>(p, EntryOrZero(frame.Rotation, j)));
-      }
-    }
+    const size_t linesPerFrame = static_cast<size_t>(skeleton.EntryCount());
+    WriteInTwoHalves(out, static_cast<size_t>(skeleton.Frames.Count()), linesPerFrame,
+                     [&skeleton](TTextBuffer& buffer, size_t begin, size_t end) {
+                       WriteFrames(skeleton, buffer, begin, end);
+                     });
     sink.Line("end");
   }
 
   if (actor.MeshObjects.empty()) return;
   sink.Line("triangles");
-  WriteTriangles(actor, out);
+  std::vector<TFaceGroupRef> groups;
+  size_t triangles = 0;
+  for (const auto& mesh : actor.MeshObjects)
+    for (const TFGVertexNormalTexIndexList& group : mesh->FaceGroups) {
+      groups.push_back({mesh.get(), &group, static_cast<size_t>(group.TriangleCount())});
+      triangles += groups.back().triangles;
+    }
+  WriteInTwoHalves(out, triangles, 4, [&groups](TTextBuffer& buffer, size_t begin, size_t end) {
+    WriteTriangles(groups, buffer, begin, end);
+  });
   sink.Line("end");
 }

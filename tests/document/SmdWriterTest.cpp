@@ -104,6 +104,33 @@ TEST(SmdWriter, BigMeshesComeOutInOrder) {
                                    << ": " << std::string(mismatch.first, std::min(mismatch.first + 80, written.end()));
 }
 
+TEST(SmdWriter, LongAnimationsComeOutInOrder) {
+  // Enough frames to be formatted in two halves.
+  std::string nodes = "version 1\nnodes\n0 \"b0\" -1\n";
+  for (int b = 1; b < 40; ++b)
+    nodes += std::to_string(b) + " \"b" + std::to_string(b) + "\" " + std::to_string(b - 1) + "\n";
+  TGLActor actor;
+  ASSERT_EQ(ReadSmd(actor, nodes + "end\nskeleton\nend\ntriangles\nend\n"), "");
+  std::string expected = Written(actor);
+  expected.erase(expected.size() - std::string("triangles\r\nend\r\n").size());
+  expected += "skeleton\r\n";
+  char line[256];
+  for (int t = 0; t < 2001; ++t) {
+    TSkeletonFrame& frame = actor.Skeleton.Frames.Add();
+    expected += "time " + std::to_string(t) + "\r\n";
+    for (int b = 0; b < 41; ++b) {
+      const float v = static_cast<float>(t * 41 + b) * 0.0007f - 3.0f;
+      frame.AddEntry({v, -v, 1}, {0, v / 7, -0.5f});
+      if (b == 40) continue;  // the pad entry is not written
+      std::snprintf(line, sizeof line, "%3d %.6f %.6f %.6f %.6f %.6f %.6f\r\n", b, v, -v, 1.0,
+                    0.0, v / 7, -0.5);
+      expected += line;
+    }
+  }
+  expected += "end\r\ntriangles\r\nend\r\n";
+  EXPECT_TRUE(Written(actor) == expected);
+}
+
 TEST(SmdWriter, LeavesOutTheSkeletonBlockWithoutFrames) {
   TGLActor actor;
   ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\nend\ntriangles\nend\n"),
