@@ -1,19 +1,7 @@
 #include "document/Animations.h"
 
 #include "document/Actor.h"
-
-namespace {
-
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "support/StrMan.h"
 
 int TActorAnimation::FrameCount() const {
   // Only skeletal animation exists here: a morph or unset reference has no frames.
@@ -57,7 +45,7 @@ TActorAnimation* TActorAnimations::FindName(const std::string& name) const {
 
 int TActorAnimations::IndexOfName(const std::string& name) const {
   for (size_t i = 0; i < items_.size(); ++i)
-    if (SameIgnoringAsciiCase(items_[i]->Name, name)) return static_cast<int>(i);
+    if (SameTextIgnoringCase(items_[i]->Name, name)) return static_cast<int>(i);
   return -1;
 }
 

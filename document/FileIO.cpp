@@ -39,6 +39,7 @@ TFileBytes& TFileBytes::operator=(TFileBytes&& other) noexcept {
     size_ = std::exchange(other.size_, 0);
     mapping_ = std::exchange(other.mapping_, nullptr);
     buffer_ = std::move(other.buffer_);
+    if (!mapping_ && size_) data_ = buffer_.data();  // a moved string may keep its bytes inline
   }
   return *this;
 }
@@ -75,16 +76,14 @@ TFileBytes ReadFileBytes(const std::string& fileName) {
   }
   close(fd);
 #endif
+  // Empty files, pipes and devices have nothing to map: read them in pieces.
   FilePtr file(std::fopen(fileName.c_str(), "rb"));
   if (!file) FailToOpen(fileName, errno);
-  std::string content;
   char chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) content.append(chunk, n);
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.buffer_.append(chunk, n);
   if (std::ferror(file.get())) FailToOpen(fileName, errno);
-  bytes.buffer_.reset(new char[content.size() + 1]);
-  std::memcpy(bytes.buffer_.get(), content.data(), content.size());
-  bytes.data_ = bytes.buffer_.get();
-  bytes.size_ = content.size();
+  bytes.data_ = bytes.buffer_.data();
+  bytes.size_ = bytes.buffer_.size();
   return bytes;
 }
 

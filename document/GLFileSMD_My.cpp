@@ -9,19 +9,11 @@
 #include "document/IndexHash.h"
 #include "document/SmdText.h"
 #include "document/SmdWriter.h"
+#include "support/StrMan.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& message) { throw EDocumentError(message); }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 // Independent multiplies per word, so the products overlap instead of forming one long chain.
 uint32_t HashWords(const uint32_t* words, int count) {
@@ -294,7 +286,7 @@ class TSmdReader {
   void CreateMaterial(const std::string& name) {
     TGLMaterialLibrary* library = actor_.MaterialLibrary;
     if (!library || library->HasMaterial(name)) return;
-    if (EqualsIgnoringAsciiCase(name, "null.bmp")) {
+    if (SameTextIgnoringCase(name, "null.bmp")) {
       library->AddTextureMaterial(name, {});
     } else {
       library->AddTextureMaterial(name, ResolveTextureFile(name));
@@ -327,7 +319,7 @@ std::string ResolveTextureFile(const std::string& materialName) {
   const std::string wanted = path.filename().string();
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string candidate = it->path().filename().string();
-    if (EqualsIgnoringAsciiCase(candidate, wanted) && !it->is_directory(ec))
+    if (SameTextIgnoringCase(candidate, wanted) && !it->is_directory(ec))
       return (path.has_parent_path() ? (folder / candidate) : fs::path(candidate)).string();
   }
   return materialName;

@@ -29,11 +29,6 @@ TSkeletonBone* TSkeletonBoneList::FindBone(int boneId) const {
   return found;
 }
 
-TSkeletonBone* TSkeletonBone::FindSelfOrChild(int boneId) {
-  if (BoneId == boneId) return this;
-  return FindBone(boneId);
-}
-
 int TSkeletonBoneList::BoneCount() const {
   int count = 0;
   ForEachBonePreOrder(*this, [&](TSkeletonBone&) { ++count; });

@@ -48,8 +48,6 @@ class TSkeletonBone : public TSkeletonBoneList {
   TSkeletonBoneList* Parent() const { return parent_; }
   // The parent bone, or nullptr for a root bone.
   TSkeletonBone* ParentBone() const { return dynamic_cast<TSkeletonBone*>(parent_); }
-  // Depth-first search that starts with this bone itself.
-  TSkeletonBone* FindSelfOrChild(int boneId);
 
   int BoneId = 0;
   std::string Name;

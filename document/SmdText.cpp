@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "document/Errors.h"
+#include "support/StrMan.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -67,14 +68,7 @@ void TLineCursor::Advance() {
 
 bool HasLineIgnoringCase(std::string_view text, std::string_view word) {
   for (TLineCursor lines(text); lines.Valid(); lines.Advance()) {
-    const std::string_view line = lines.Current();
-    if (line.size() != word.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < line.size() && same; ++i) {
-      const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-      same = upper(line[i]) == upper(word[i]);
-    }
-    if (same) return true;
+    if (SameTextIgnoringCase(lines.Current(), word)) return true;
   }
   return false;
 }

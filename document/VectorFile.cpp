@@ -2,17 +2,7 @@
 
 #include "document/Errors.h"
 #include "document/GLFileSMD_My.h"
-
-namespace {
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return lower;
-}
-
-}  // namespace
+#include "support/StrMan.h"
 
 const std::vector<TVectorFileFormat>& VectorFileFormats() {
   static const std::vector<TVectorFileFormat> formats{
@@ -23,9 +13,8 @@ const std::vector<TVectorFileFormat>& VectorFileFormats() {
 }
 
 const TVectorFileFormat* FindVectorFileFormat(std::string_view extension) {
-  const std::string lower = LowerAscii(extension);
   for (const TVectorFileFormat& format : VectorFileFormats())
-    if (format.Extension == lower) return &format;
+    if (SameTextIgnoringCase(format.Extension, extension)) return &format;
   return nullptr;
 }
 

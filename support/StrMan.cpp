@@ -273,3 +273,11 @@ int TStringManager::FindEnclosedChars(char openChar, char closeChar, const std::
       text.size(), start, 1, [&](std::size_t i) { return text[i] == closing; },
       [&](std::size_t i) { return text[i] == openChar; }, end);
 }
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpperCaseTable[static_cast<unsigned char>(a[i])] != UpperCaseTable[static_cast<unsigned char>(b[i])])
+      return false;
+  return true;
+}

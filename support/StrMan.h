@@ -16,6 +16,9 @@ using TCharSet = std::bitset<256>;
 // Returns the set whose members are the characters of members; repeated characters are harmless.
 TCharSet MakeCharSet(std::string_view members);
 
+// True when a and b have the same length and the same upper-case form, character by character.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
 // Kind bits of one character code in the C locale; a code may carry several of them.
 enum TCharKind : std::uint8_t {
   kCharUpper = 1 << 0,
