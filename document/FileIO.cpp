@@ -80,7 +80,8 @@ TFileBytes ReadFileBytes(const std::string& fileName) {
   FilePtr file(std::fopen(fileName.c_str(), "rb"));
   if (!file) FailToOpen(fileName, errno);
   char chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.buffer_.append(chunk, n);
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+    bytes.buffer_.append(chunk, n);
   if (std::ferror(file.get())) FailToOpen(fileName, errno);
   bytes.data_ = bytes.buffer_.data();
   bytes.size_ = bytes.buffer_.size();

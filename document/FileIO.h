@@ -24,7 +24,7 @@ class TFileBytes {
   const char* data_ = "";
   size_t size_ = 0;
   void* mapping_ = nullptr;  // non-null when data_ is a mapping of size_ bytes
-  std::string buffer_;  // the bytes when they were read rather than mapped
+  std::string buffer_;       // the bytes when they were read rather than mapped
 };
 
 // Reads a file whole. Throws EDocumentError("Cannot open file \"<name>\". <reason>").

@@ -17,10 +17,9 @@ namespace {
 
 // Independent multiplies per word, so the products overlap instead of forming one long chain.
 uint32_t HashWords(const uint32_t* words, int count) {
-  static constexpr uint64_t kOdd[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
-                                      0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
-                                      0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
-                                      0x27D4EB2F165667C5ull};
+  static constexpr uint64_t kOdd[] = {
+      0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
+      0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull, 0x27D4EB2F165667C5ull};
   uint64_t h = 0;
   for (int i = 0; i < count; ++i) h += (words[i] + uint64_t(i + 1)) * kOdd[i];
   h ^= h >> 29;
@@ -34,9 +33,9 @@ class TCornerMerger {
  public:
   explicit TCornerMerger(TSkeletonMeshObject& mesh) : mesh_(mesh) {
     for (int k = 0; k < static_cast<int>(mesh.Vertices.size()); ++k)
-      vertices_.FindOrInsert(VertexHash(mesh.VertexBones[k].BoneID, mesh.Vertices[k],
-                                        mesh.Normals[k]),
-                             k, [](int) { return false; });
+      vertices_.FindOrInsert(
+          VertexHash(mesh.VertexBones[k].BoneID, mesh.Vertices[k], mesh.Normals[k]), k,
+          [](int) { return false; });
     for (int t = 0; t < static_cast<int>(mesh.TexCoords.size()); ++t)
       texCoords_.FindOrInsert(VectorHash(mesh.TexCoords[t]), t, [](int) { return false; });
   }
@@ -62,9 +61,8 @@ class TCornerMerger {
 
   int AddTexCoord(const TAffineVector& uv) {
     const int next = static_cast<int>(mesh_.TexCoords.size());
-    const int found = texCoords_.FindOrInsert(VectorHash(uv), next, [&](int t) {
-      return SameBits(mesh_.TexCoords[t], uv);
-    });
+    const int found = texCoords_.FindOrInsert(
+        VectorHash(uv), next, [&](int t) { return SameBits(mesh_.TexCoords[t], uv); });
     if (found >= 0) return found;
     mesh_.TexCoords.push_back(uv);
     return next;
@@ -93,7 +91,10 @@ class TCornerMerger {
 class TSmdReader {
  public:
   TSmdReader(TGLActor& actor, const std::string& resourceName, std::string_view text)
-      : actor_(actor), skeleton_(actor.Skeleton), resourceName_(resourceName), text_(text),
+      : actor_(actor),
+        skeleton_(actor.Skeleton),
+        resourceName_(resourceName),
+        text_(text),
         lines_(text) {}
 
   void Read() {
@@ -143,8 +144,8 @@ class TSmdReader {
       if (fields_.View(2) != "-1") {
         const int parentId = fields_.Integer(2);
         const auto it = byId.find(parentId);
-        TSkeletonBone* bone = duplicateIds ? skeleton_.FindBone(parentId)
-                                           : (it == byId.end() ? nullptr : it->second);
+        TSkeletonBone* bone =
+            duplicateIds ? skeleton_.FindBone(parentId) : (it == byId.end() ? nullptr : it->second);
         if (!bone)
           Fail("Node " + fields_.Text(0) + " names parent " + std::to_string(parentId) +
                ", which is not a node listed before it");
@@ -202,7 +203,8 @@ class TSmdReader {
       // Values land at the next free entry after any gap up to the id; an id at or past the
       // entry count can only overflow the frame, so stop storing rather than pad towards it.
       const size_t filled = frame.Position.size();
-      const size_t needed = id > 0 && static_cast<size_t>(id) > filled ? size_t(id) + 1 : filled + 1;
+      const size_t needed =
+          id > 0 && static_cast<size_t>(id) > filled ? size_t(id) + 1 : filled + 1;
       if (overflow || needed > entries) {
         overflow = true;
       } else {

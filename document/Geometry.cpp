@@ -98,18 +98,18 @@ TMatrix AffineInverse(const TMatrix& m) {
   const double c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
   const double det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
   if (det == 0 || !std::isfinite(det)) return TMatrix::Identity();
-  const double inv[3][3] = {
-      {c00 / det, (a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2)) / det,
-       (a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1)) / det},
-      {c01 / det, (a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0)) / det,
-       (a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2)) / det},
-      {c02 / det, (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) / det,
-       (a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)) / det}};
+  const double inv[3][3] = {{c00 / det, (a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2)) / det,
+                             (a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1)) / det},
+                            {c01 / det, (a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0)) / det,
+                             (a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2)) / det},
+                            {c02 / det, (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) / det,
+                             (a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)) / det}};
   TMatrix r;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) r.m[i][j] = static_cast<float>(inv[i][j]);
   for (int j = 0; j < 3; ++j)
-    r.m[3][j] = static_cast<float>(-(a(3, 0) * inv[0][j] + a(3, 1) * inv[1][j] + a(3, 2) * inv[2][j]));
+    r.m[3][j] =
+        static_cast<float>(-(a(3, 0) * inv[0][j] + a(3, 1) * inv[1][j] + a(3, 2) * inv[2][j]));
   r.m[3][3] = 1;
   return r;
 }

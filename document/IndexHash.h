@@ -25,7 +25,7 @@ class TIndexHash {
     }
   }
 
- // Makes room for count items without growing on the way.
+  // Makes room for count items without growing on the way.
   void Reserve(size_t count) {
     size_t size = slots_.empty() ? 1024 : slots_.size();
     while (size < count * 2) size *= 2;

@@ -1,9 +1,9 @@
 #include "document/SmdText.h"
 
-#include <charconv>
 #include <cfloat>
-#include <cstdint>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "document/Errors.h"
@@ -24,9 +24,11 @@ size_t FindLineEnd(const char* text, size_t from, size_t size) {
   const __m128i nul = _mm_setzero_si128();
   for (; i + 16 <= size; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)),
-                                      _mm_cmpeq_epi8(chunk, nul));
-    if (const int mask = _mm_movemask_epi8(hits)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)),
+                     _mm_cmpeq_epi8(chunk, nul));
+    if (const int mask = _mm_movemask_epi8(hits))
+      return i + static_cast<size_t>(__builtin_ctz(mask));
   }
 #endif
   for (; i < size; ++i)
@@ -106,12 +108,14 @@ bool ReadPlainDecimal(const char*& p, const char* end, float& value) {
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   const char* digitsStart = p;
   uint64_t mantissa = 0;
-  while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + unsigned(*p++ - '0');
+  while (p < end && static_cast<unsigned>(*p - '0') < 10)
+    mantissa = mantissa * 10 + unsigned(*p++ - '0');
   int fractionDigits = 0;
   int digits = static_cast<int>(p - digitsStart);
   if (p < end && *p == '.') {
     const char* fractionStart = ++p;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + unsigned(*p++ - '0');
+    while (p < end && static_cast<unsigned>(*p - '0') < 10)
+      mantissa = mantissa * 10 + unsigned(*p++ - '0');
     fractionDigits = static_cast<int>(p - fractionStart);
     digits += fractionDigits;
   }
@@ -250,7 +254,8 @@ float ExactReal(const char* number, const char* end) {
   double wide = 0;
   if (std::from_chars(number, end, wide).ec == std::errc()) return static_cast<float>(wide);
   const std::string_view text(number, static_cast<size_t>(end - number));
-  const bool tiny = text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
+  const bool tiny =
+      text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
   const float magnitude = tiny ? 0.0f : INFINITY;
   return *number == '-' ? -magnitude : magnitude;
 }
@@ -304,7 +309,7 @@ float ParseLenientReal(std::string_view text) {
   // or divide rounds the exact value once; only a tie between two singles needs more care.
   if (mantissa <= (uint64_t(1) << 53) && droppedDigits == 0 && scale >= -22 && scale <= 22) {
     const double value = scale < 0 ? double(mantissa) / kExactPowersOfTen[-scale]
-                                    : double(mantissa) * kExactPowersOfTen[scale];
+                                   : double(mantissa) * kExactPowersOfTen[scale];
     if (!NeedsExactConversion(value)) {
       const float single = static_cast<float>(value);
       return negative ? -single : single;

@@ -48,7 +48,8 @@ const TAffineVector& EntryOrZero(const TAffineVectorList& list, size_t index) {
 
 size_t EstimateSize(const TGLActor& actor) {
   const size_t entries = static_cast<size_t>(actor.Skeleton.EntryCount());
-  size_t size = 64 + entries * 48 + static_cast<size_t>(actor.Skeleton.Frames.Count()) * (16 + entries * 80);
+  size_t size =
+      64 + entries * 48 + static_cast<size_t>(actor.Skeleton.Frames.Count()) * (16 + entries * 80);
   for (const auto& mesh : actor.MeshObjects)
     for (const auto& group : mesh->FaceGroups)
       size += static_cast<size_t>(group.TriangleCount()) * (group.MaterialName.size() + 2 + 3 * 80);

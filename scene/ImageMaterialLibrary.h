@@ -11,8 +11,8 @@ struct ImageMaterial {
   std::string name;
   QImage image;
   bool enabled = true;
-  bool modulate = true;          // the texture modulates the lit surface colour
-  bool linearMipmapped = true;   // linear magnification, linear-between-mipmaps minification
+  bool modulate = true;         // the texture modulates the lit surface colour
+  bool linearMipmapped = true;  // linear magnification, linear-between-mipmaps minification
 };
 
 // The material library that decodes texture images with QImage; the images stay in memory.

@@ -30,7 +30,7 @@ QImage DecodeTga(const QByteArray& bytes) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
   const qsizetype size = bytes.size();
   if (size < 18) return {};
-  const TgaHeader h{data[0], data[1], data[2], Word(data + 5), data[7],
+  const TgaHeader h{data[0],         data[1],         data[2],  Word(data + 5), data[7],
                     Word(data + 12), Word(data + 14), data[16], data[17]};
   const bool rle = h.imageType == 10 || h.imageType == 11;
   const bool grey = h.imageType == 3 || h.imageType == 11;

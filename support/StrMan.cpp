@@ -277,7 +277,8 @@ int TStringManager::FindEnclosedChars(char openChar, char closeChar, const std::
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (UpperCaseTable[static_cast<unsigned char>(a[i])] != UpperCaseTable[static_cast<unsigned char>(b[i])])
+    if (UpperCaseTable[static_cast<unsigned char>(a[i])] !=
+        UpperCaseTable[static_cast<unsigned char>(b[i])])
       return false;
   return true;
 }

@@ -88,12 +88,10 @@ std::string DocumentSummaryJson(const TGLActor& actor) {
   return "{\"bones\":" + std::to_string(skeleton.RootBones.BoneCount()) +
          ",\"roots\":" + std::to_string(skeleton.RootBones.Count()) +
          ",\"entryCount\":" + std::to_string(skeleton.EntryCount()) +
-         ",\"frames\":" + std::to_string(skeleton.Frames.Count()) +
-         ",\"frameNames\":[" + frameNames + "]" +
-         ",\"animations\":[" + animations + "]" +
+         ",\"frames\":" + std::to_string(skeleton.Frames.Count()) + ",\"frameNames\":[" +
+         frameNames + "]" + ",\"animations\":[" + animations + "]" +
          ",\"meshes\":" + std::to_string(actor.MeshObjects.size()) +
          ",\"vertices\":" + std::to_string(vertices) +
-         ",\"texCoords\":" + std::to_string(texCoords) +
-         ",\"faceGroups\":[" + groups + "]" +
+         ",\"texCoords\":" + std::to_string(texCoords) + ",\"faceGroups\":[" + groups + "]" +
          ",\"triangles\":" + std::to_string(triangles) + "}\n";
 }

@@ -1,11 +1,10 @@
 // rigmora-smd: the editor's SMD reading and writing, for scripts and build pipelines.
+#include <QtGlobal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <QtGlobal>
 
 #include "document/Actor.h"
 #include "document/Errors.h"

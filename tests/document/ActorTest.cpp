@@ -13,7 +13,6 @@
 #include "document/Geometry.h"
 #include "document/MeshObject.h"
 #include "document/Skeleton.h"
-
 #include "tests/document/FloatCompare.h"
 
 namespace {

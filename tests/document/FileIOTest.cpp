@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <thread>
-
-#include <sys/stat.h>
 
 #include "document/FileIO.h"
 #include "tests/document/SmdTestSupport.h"

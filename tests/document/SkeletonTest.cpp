@@ -8,7 +8,6 @@
 
 #include "document/Geometry.h"
 #include "document/Skeleton.h"
-
 #include "tests/document/FloatCompare.h"
 
 namespace {

@@ -15,7 +15,8 @@ namespace {
 
 std::vector<fs::path> CorpusFiles() {
   std::vector<fs::path> files;
-  for (const fs::path& root : {fs::path(RIGMORA_CORPUS), fs::path("/usr/share/assimp/models/SMD")}) {
+  for (const fs::path& root :
+       {fs::path(RIGMORA_CORPUS), fs::path("/usr/share/assimp/models/SMD")}) {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {

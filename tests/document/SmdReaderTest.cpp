@@ -74,7 +74,8 @@ TEST(SmdReader, BoneLinesFillGapsAndLandAtTheNextFreeEntry) {
        "  0 1 1 1 0 0 0\n  2 2 2 2 0 0 0\n  1 5 5 5 0 0 0\n",
        {{1, 1, 1}, {0, 0, 0}, {2, 2, 2}, {5, 5, 5}}},
       {"no bone lines", "", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
-      {"extra fields are ignored", "  0 1 2 3 0 0 0 99 98\n",
+      {"extra fields are ignored",
+       "  0 1 2 3 0 0 0 99 98\n",
        {{1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
   };
   for (const Case& c : cases) {
@@ -162,8 +163,9 @@ TEST(SmdReader, FileEndingInsideTheSkeleton) {
   EXPECT_EQ(ReadSmd(other, kChainNodes + "skeleton\ntime 0\n  0 0 0 0 0 0 0\ntriangles\n"),
             "time not found, got: triangles");
   TGLActor third;
-  EXPECT_EQ(ReadSmd(third, "version 1\nnodes\n0 \"r\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0"
-                           "\nTRIANGLES"),
+  EXPECT_EQ(ReadSmd(third,
+                    "version 1\nnodes\n0 \"r\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0"
+                    "\nTRIANGLES"),
             "time not found, got: TRIANGLES");
   // An animation added onto a model may end inside a frame.
   TGLActor model;
@@ -293,8 +295,8 @@ TEST(SmdReader, MergesCornersBitForBit) {
       "0 1 0 0 0 0 1 0.5 0.5\n"
       "0 -0 0 0 0 0 1 0 0\n"  // -0 is another vertex than 0
       "skin.bmp\n"
-      "0 0 0 0 0 0 1 0 0\n"  // same vertex as the first corner
-      "1 0 0 0 0 0 1 0 0\n"  // same place, other bone
+      "0 0 0 0 0 0 1 0 0\n"    // same vertex as the first corner
+      "1 0 0 0 0 0 1 0 0\n"    // same place, other bone
       "0 1 0 0 0 0 -1 0 0\n";  // same place, other normal
   TGLActor actor;
   ASSERT_EQ(ReadSmd(actor, ChainModel(kThreeBoneLines, triangles)), "");
@@ -357,7 +359,8 @@ TEST(SmdReader, RejectsBonesNoFrameEntryCouldHold) {
     std::string message;
   };
   const Case cases[] = {
-      {"  0 \"root\" -1\n  1 \"a\" 7\n", "Node 1 names parent 7, which is not a node listed before it"},
+      {"  0 \"root\" -1\n  1 \"a\" 7\n",
+       "Node 1 names parent 7, which is not a node listed before it"},
       {"  0 \"root\" -1\n  1 \"a\" 2\n  2 \"b\" 0\n",
        "Node 1 names parent 2, which is not a node listed before it"},
       {"  0 \"root\" -1\n  5 \"far\" 0\n", "Node 5 \"far\" has an id outside 0..1"},
@@ -365,8 +368,9 @@ TEST(SmdReader, RejectsBonesNoFrameEntryCouldHold) {
   };
   for (const Case& c : cases) {
     TGLActor actor;
-    EXPECT_EQ(ReadSmd(actor, "version 1\nnodes\n" + c.nodes + "end\nskeleton\nend\ntriangles\nend\n"),
-              c.message);
+    EXPECT_EQ(
+        ReadSmd(actor, "version 1\nnodes\n" + c.nodes + "end\nskeleton\nend\ntriangles\nend\n"),
+        c.message);
   }
 }
 

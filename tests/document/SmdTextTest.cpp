@@ -43,12 +43,12 @@ TEST(SmdText, SplitsLinesAtEveryKindOfBreak) {
       {"a\n", {"a"}},
       {"a\nb", {"a", "b"}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},             // CR-only files
+      {"a\rb\r", {"a", "b"}},  // CR-only files
       {"a\r\rb", {"a", "", "b"}},
-      {"a\n\rb", {"a", "", "b"}},         // LF then CR is two breaks
+      {"a\n\rb", {"a", "", "b"}},  // LF then CR is two breaks
       {"a\n\n", {"a", ""}},
       {"\r\n", {""}},
-      {"end \nend", {"end ", "end"}},     // blanks are kept
+      {"end \nend", {"end ", "end"}},              // blanks are kept
       {std::string("a\nb\0c\nd", 7), {"a", "b"}},  // NUL ends the text
   };
   for (const Case& c : cases) EXPECT_EQ(Lines(c.text), c.lines) << "text: " << c.text;
@@ -96,12 +96,14 @@ TEST(SmdText, SplitsFieldsWithQuotesCommasAndBlanks) {
       {"  0 \"root\" -1", {"0", "root", "-1"}},
       {"1 \"Bip01 L Arm\" 0", {"1", "Bip01 L Arm", "0"}},
       {"1 \"say \"\"hi\"\"\" 0", {"1", "say \"hi\"", "0"}},
-      {"\t1\t2\x01" "3", {"1", "2", "3"}},  // control characters separate like blanks
+      {"\t1\t2\x01"
+       "3",
+       {"1", "2", "3"}},  // control characters separate like blanks
       {"a,b", {"a", "b"}},
       {"a , b", {"a", "b"}},
       {"a,,b", {"a", "", "b"}},
-      {"a,", {"a", ""}},                    // a comma closing the line
-      {"a, ", {"a"}},                       // ... but not when blanks follow it
+      {"a,", {"a", ""}},  // a comma closing the line
+      {"a, ", {"a"}},     // ... but not when blanks follow it
       {",a", {"", "a"}},
       {"\"\"", {""}},
       {"\"open to the end", {"open to the end"}},
@@ -140,13 +142,19 @@ TEST(SmdText, IntegersAreDecimalWithOptionalSign) {
     bool ok;
     int value;
   };
-  const Case cases[] = {{"0", true, 0},          {"-1", true, -1},
-                        {"+7", true, 7},         {"2147483647", true, 2147483647},
+  const Case cases[] = {{"0", true, 0},
+                        {"-1", true, -1},
+                        {"+7", true, 7},
+                        {"2147483647", true, 2147483647},
                         {"-2147483648", true, INT32_MIN},
-                        {"2147483648", false, 0}, {"1.0", false, 0},
-                        {"", false, 0},          {"-", false, 0},
-                        {"+-1", false, 0},       {"0x10", false, 0},
-                        {"12a", false, 0},       {" 1", false, 0}};
+                        {"2147483648", false, 0},
+                        {"1.0", false, 0},
+                        {"", false, 0},
+                        {"-", false, 0},
+                        {"+-1", false, 0},
+                        {"0x10", false, 0},
+                        {"12a", false, 0},
+                        {" 1", false, 0}};
   for (const Case& c : cases) {
     int value = 0;
     EXPECT_EQ(ParseInteger(c.text, value), c.ok) << c.text;
@@ -173,12 +181,14 @@ TEST(SmdText, RealsAreReadLeniently) {
     float value;
   };
   const Case cases[] = {
-      {"1.5e2", 150.0f}, {"abc", 0.0f},     {"-", 0.0f},         {".5", 0.5f},
-      {"5.", 5.0f},      {"+2.25", 2.25f},  {"-0.125", -0.125f}, {"1E3", 1000.0f},
-      {"1e", 0.0f},      {"1e+", 1.0f},     {"2e-1", 0.2f},      {"1.2.3", 0.0f},
-      {"", 0.0f},        {"3.5  ", 3.5f},   {" 3.5", 0.0f},      {"1e5x", 0.0f},
-      {"0.1", 0.1f},     {"123456789", 123456789.0f},            {"nan", 0.0f},
-      {"1e999", INFINITY}, {"-1e999", -INFINITY}, {"1e-999", 0.0f},
+      {"1.5e2", 150.0f},   {"abc", 0.0f},       {"-", 0.0f},
+      {".5", 0.5f},        {"5.", 5.0f},        {"+2.25", 2.25f},
+      {"-0.125", -0.125f}, {"1E3", 1000.0f},    {"1e", 0.0f},
+      {"1e+", 1.0f},       {"2e-1", 0.2f},      {"1.2.3", 0.0f},
+      {"", 0.0f},          {"3.5  ", 3.5f},     {" 3.5", 0.0f},
+      {"1e5x", 0.0f},      {"0.1", 0.1f},       {"123456789", 123456789.0f},
+      {"nan", 0.0f},       {"1e999", INFINITY}, {"-1e999", -INFINITY},
+      {"1e-999", 0.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(Bits(ParseLenientReal(c.text)), Bits(c.value)) << c.text;
 }
@@ -207,7 +217,8 @@ TEST(SmdText, RealsAreCorrectlyRoundedSingles) {
     ASSERT_EQ(Bits(fields.Real(2)), Bits(expected)) << text;
   }
   // Decimals lying exactly halfway between two singles once rounded to a double.
-  for (const char* text : {"16777217", "1.00000005960464477539062500000001", "0.1000000014901161193847656250"}) {
+  for (const char* text :
+       {"16777217", "1.00000005960464477539062500000001", "0.1000000014901161193847656250"}) {
     float expected = 0;
     std::from_chars(text, text + std::strlen(text), expected);
     EXPECT_EQ(Bits(ParseLenientReal(text)), Bits(expected)) << text;

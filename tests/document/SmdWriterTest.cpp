@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -29,11 +29,11 @@ TEST(SmdWriter, FormatsNumbersLikePrintf) {
     float value;
     int decimals;
   };
-  const Case cases[] = {{0.0f, 6},        {-0.0f, 6},        {1.5f, 6},       {-1.5f, 4},
-                        {0.1f, 6},        {-0.0000001f, 6},  {123456.789f, 6}, {0.5078125f, 6},
-                        {0.00005f, 4},    {0.00015f, 4},     {-2.00005f, 4},   {3.4e38f, 6},
-                        {1e12f, 6},       {-9.9e15f, 4},     {1e-30f, 6},      {2.5e-7f, 6},
-                        {INFINITY, 6},    {-INFINITY, 4},    {NAN, 6},         {16777216.0f, 4}};
+  const Case cases[] = {{0.0f, 6},     {-0.0f, 6},       {1.5f, 6},        {-1.5f, 4},
+                        {0.1f, 6},     {-0.0000001f, 6}, {123456.789f, 6}, {0.5078125f, 6},
+                        {0.00005f, 4}, {0.00015f, 4},    {-2.00005f, 4},   {3.4e38f, 6},
+                        {1e12f, 6},    {-9.9e15f, 4},    {1e-30f, 6},      {2.5e-7f, 6},
+                        {INFINITY, 6}, {-INFINITY, 4},   {NAN, 6},         {16777216.0f, 4}};
   for (const Case& c : cases) {
     char expected[128], got[128];
     std::snprintf(expected, sizeof expected, "%.*f", c.decimals, double(c.value));
@@ -56,27 +56,27 @@ TEST(SmdWriter, WritesTheWholeDocumentWithCrLf) {
       "triangles\nskin.bmp\n"
       "0 1 2 3 0 0 1 0.25 0.75\n1 0.00012 0 0 0 1 0 0 0\n2 -1 0 0 1 0 0 1 1\nend\n";
   ASSERT_EQ(ReadSmd(actor, text), "");
-  EXPECT_EQ(Written(actor),
-            Crlf("version 1\nnodes\n"
-                 "  0 \"root\"  -1\n"
-                 "  1 \"arm\"   0\n"
-                 "  2 \"other root\"  -1\n"
-                 "end\nskeleton\ntime 0\n"
-                 "  0 1.000000 2.000000 3.000000 0.100000 0.200000 0.300000\n"
-                 "  1 -4.500000 0.000000 0.000000 0.000000 0.000000 0.000000\n"
-                 "  2 0.000000 0.000000 0.000000 0.000000 0.000000 -0.000000\n"
-                 "end\ntriangles\nskin.bmp\n"
-                 "  0 1.0000 2.0000 3.0000 0.0000 0.0000 1.0000 0.2500 0.7500\n"
-                 "  1 0.0001 0.0000 0.0000 0.0000 1.0000 0.0000 0.0000 0.0000\n"
-                 "  2 -1.0000 0.0000 0.0000 1.0000 0.0000 0.0000 1.0000 1.0000\n"
-                 "end\n"));
+  EXPECT_EQ(Written(actor), Crlf("version 1\nnodes\n"
+                                 "  0 \"root\"  -1\n"
+                                 "  1 \"arm\"   0\n"
+                                 "  2 \"other root\"  -1\n"
+                                 "end\nskeleton\ntime 0\n"
+                                 "  0 1.000000 2.000000 3.000000 0.100000 0.200000 0.300000\n"
+                                 "  1 -4.500000 0.000000 0.000000 0.000000 0.000000 0.000000\n"
+                                 "  2 0.000000 0.000000 0.000000 0.000000 0.000000 -0.000000\n"
+                                 "end\ntriangles\nskin.bmp\n"
+                                 "  0 1.0000 2.0000 3.0000 0.0000 0.0000 1.0000 0.2500 0.7500\n"
+                                 "  1 0.0001 0.0000 0.0000 0.0000 1.0000 0.0000 0.0000 0.0000\n"
+                                 "  2 -1.0000 0.0000 0.0000 1.0000 0.0000 0.0000 1.0000 1.0000\n"
+                                 "end\n"));
 }
 
 TEST(SmdWriter, BigMeshesComeOutInOrder) {
   // Enough triangles to be formatted in two halves; the halves must join seamlessly, also when
   // the split falls inside a face group.
   TGLActor actor;
-  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\nend\ntriangles\nend\n"), "");
+  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\nend\ntriangles\nend\n"),
+            "");
   TSkeletonMeshObject& mesh = *actor.MeshObjects[0];
   std::string expected = Crlf("version 1\nnodes\n  0 \"root\"  -1\nend\ntriangles\n");
   char line[256];
@@ -98,10 +98,12 @@ TEST(SmdWriter, BigMeshesComeOutInOrder) {
   }
   expected += "end\r\n";
   const std::string written = Written(actor);
-  const auto mismatch = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+  const auto mismatch =
+      std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
   EXPECT_EQ(written.size(), expected.size());
-  EXPECT_TRUE(written == expected) << "first difference at byte " << (mismatch.first - written.begin())
-                                   << ": " << std::string(mismatch.first, std::min(mismatch.first + 80, written.end()));
+  EXPECT_TRUE(written == expected)
+      << "first difference at byte " << (mismatch.first - written.begin()) << ": "
+      << std::string(mismatch.first, std::min(mismatch.first + 80, written.end()));
 }
 
 TEST(SmdWriter, LongAnimationsComeOutInOrder) {
@@ -122,8 +124,8 @@ TEST(SmdWriter, LongAnimationsComeOutInOrder) {
       const float v = static_cast<float>(t * 41 + b) * 0.0007f - 3.0f;
       frame.AddEntry({v, -v, 1}, {0, v / 7, -0.5f});
       if (b == 40) continue;  // the pad entry is not written
-      std::snprintf(line, sizeof line, "%3d %.6f %.6f %.6f %.6f %.6f %.6f\r\n", b, v, -v, 1.0,
-                    0.0, v / 7, -0.5);
+      std::snprintf(line, sizeof line, "%3d %.6f %.6f %.6f %.6f %.6f %.6f\r\n", b, v, -v, 1.0, 0.0,
+                    v / 7, -0.5);
       expected += line;
     }
   }
@@ -143,15 +145,17 @@ TEST(SmdWriter, LeavesOutTheSkeletonBlockWithoutFrames) {
 
 TEST(SmdWriter, WritesNamesAsTheyAre) {
   TGLActor actor;
-  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"say \"\"hi\"\"\" -1\nend\nskeleton\nend\n"
-                           "triangles\nend\n"),
+  ASSERT_EQ(ReadSmd(actor,
+                    "version 1\nnodes\n0 \"say \"\"hi\"\"\" -1\nend\nskeleton\nend\n"
+                    "triangles\nend\n"),
             "");
   const std::string written = Written(actor);
   EXPECT_NE(written.find("  0 \"say \"hi\"\"  -1\r\n"), std::string::npos);
   // A name holding a quote does not read back as the same name (here the line no longer parses).
   TGLActor again;
   const std::string error = ReadSmd(again, written);
-  EXPECT_TRUE(!error.empty() || again.Skeleton.RootBones[0].Name != actor.Skeleton.RootBones[0].Name);
+  EXPECT_TRUE(!error.empty() ||
+              again.Skeleton.RootBones[0].Name != actor.Skeleton.RootBones[0].Name);
 }
 
 // Switches LC_NUMERIC to a locale whose decimal separator is a comma: an installed one, or one
@@ -165,8 +169,8 @@ bool UseCommaLocale() {
   for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8"})
     if (std::setlocale(LC_NUMERIC, name) && comma()) return true;
   const auto folder = FreshTempFolder("locale");
-  const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
-                              "' >/dev/null 2>&1";
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return false;
   setenv("LOCPATH", folder.c_str(), 1);
   const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && comma();
@@ -190,8 +194,9 @@ TEST(SmdWriter, KeepsDecimalPointsUnderACommaLocale) {
 TEST(SmdWriter, SaveReplacesTheFileOnlyWhenComplete) {
   const auto folder = FreshTempFolder("save");
   TGLActor actor;
-  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0\n"
-                           "end\ntriangles\nend\n"),
+  ASSERT_EQ(ReadSmd(actor,
+                    "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0\n"
+                    "end\ntriangles\nend\n"),
             "");
   const auto target = (folder / "out.smd").string();
   actor.SaveFile(target);
@@ -226,8 +231,9 @@ TEST(SmdWriter, UnknownExtensionsAreRefused) {
 
 TEST(SmdWriter, LoadFileOfAMissingFileEmptiesTheDocument) {
   TGLActor actor;
-  ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\nend\n"
-                           "triangles\nend\n"),
+  ASSERT_EQ(ReadSmd(actor,
+                    "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\nend\n"
+                    "triangles\nend\n"),
             "");
   EXPECT_THROW(actor.LoadFile("/nonexistent/folder/model.smd"), EDocumentError);
   EXPECT_EQ(actor.Animations.Count(), 0);

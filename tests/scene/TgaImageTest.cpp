@@ -8,8 +8,24 @@ namespace {
 
 // A 2x2 TGA: header fields as given, then the pixel bytes as stored.
 QByteArray Tga(int imageType, int bits, int descriptor, const std::vector<uint8_t>& pixels) {
-  std::vector<uint8_t> bytes = {0, 0, uint8_t(imageType), 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                2, 0, 2, 0, uint8_t(bits), uint8_t(descriptor)};
+  std::vector<uint8_t> bytes = {0,
+                                0,
+                                uint8_t(imageType),
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                2,
+                                0,
+                                2,
+                                0,
+                                uint8_t(bits),
+                                uint8_t(descriptor)};
   bytes.insert(bytes.end(), pixels.begin(), pixels.end());
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
@@ -49,9 +65,9 @@ TEST(TgaImage, KeepsDeclaredAlphaAndReadsGrey) {
 
 TEST(TgaImage, RefusesWhatItCannotRead) {
   EXPECT_TRUE(DecodeTga(QByteArray("BM")).isNull());
-  EXPECT_TRUE(DecodeTga(Tga(2, 24, 0, {1, 2, 3})).isNull());        // truncated pixels
-  EXPECT_TRUE(DecodeTga(Tga(10, 24, 0, {0x83, 1, 2})).isNull());    // truncated run
-  EXPECT_TRUE(DecodeTga(Tga(1, 8, 0, {0, 0, 0, 0})).isNull());      // colour-mapped
+  EXPECT_TRUE(DecodeTga(Tga(2, 24, 0, {1, 2, 3})).isNull());      // truncated pixels
+  EXPECT_TRUE(DecodeTga(Tga(10, 24, 0, {0x83, 1, 2})).isNull());  // truncated run
+  EXPECT_TRUE(DecodeTga(Tga(1, 8, 0, {0, 0, 0, 0})).isNull());    // colour-mapped
   EXPECT_TRUE(DecodeTga(Tga(2, 12, 0, std::vector<uint8_t>(8))).isNull());
 }
 

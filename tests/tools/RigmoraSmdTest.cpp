@@ -1,11 +1,11 @@
 // Runs the rigmora-smd program as a script would and checks its output and exit status.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "document/Actor.h"
 #include "scene/ImageMaterialLibrary.h"
