@@ -10,6 +10,7 @@
 #include "document/Actor.h"
 #include "scene/ImageMaterialLibrary.h"
 #include "tests/document/SmdTestSupport.h"
+#include "tools/SmdInfo.h"
 
 namespace fs = std::filesystem;
 
@@ -88,6 +89,22 @@ TEST(RigmoraSmd, BadUsageExitsWithTwo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("usage: rigmora-smd"), std::string::npos);
   }
+}
+
+TEST(RigmoraSmd, JsonStringsCarryEveryByteAsItsLatin1Character) {
+  struct Case {
+    std::string bytes;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"root", "\"root\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"C:\\bones", "\"C:\\\\bones\""},
+      {"tab\there\n", "\"tab\\u0009here\\u000a\""},
+      {"caf\xE9", "\"caf\xC3\xA9\""},
+      {"\xFF\x80", "\"\xC3\xBF\xC2\x80\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonString(c.bytes), c.json) << c.bytes;
 }
 
 TEST(ImageMaterialLibrary, DecodesImagesAndRefusesWhatItCannotOpen) {
