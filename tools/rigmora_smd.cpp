@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "scene/ImageMaterialLibrary.h"
 #include "tools/SmdInfo.h"
 
@@ -60,10 +59,7 @@ int main(int argc, char** argv) {
       const std::string json = DocumentSummaryJson(actor);
       std::fwrite(json.data(), 1, json.size(), stdout);
     }
-  } catch (const EDocumentError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // the reader's and writer's messages, and any other
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
