@@ -89,11 +89,17 @@ TFileBytes ReadFileBytes(const std::string& fileName) {
 }
 
 void WriteFileAtomically(const std::string& fileName, std::string_view text) {
+  namespace fs = std::filesystem;
   const auto fail = [&](int error) {
     throw EDocumentError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
   };
+  // Saving through a link replaces the file it points to, not the link.
+  std::error_code ec;
+  const fs::path target =
+      fs::is_symlink(fileName, ec) ? fs::weakly_canonical(fileName, ec) : fs::path(fileName);
   std::random_device random;
-  const std::string temporary = fileName + ".~" + std::to_string(random() % 1000000) + ".tmp";
+  const std::string temporary =
+      target.string() + ".~" + std::to_string(random() % 1000000) + ".tmp";
   {
     FilePtr file(std::fopen(temporary.c_str(), "wb"));
     if (!file) fail(errno);
@@ -105,8 +111,10 @@ void WriteFileAtomically(const std::string& fileName, std::string_view text) {
       fail(written ? errno : error);
     }
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, fileName, ec);
+  // The new file keeps the permissions of the one it replaces.
+  const fs::file_status old = fs::status(target, ec);
+  if (!ec && fs::exists(old)) fs::permissions(temporary, old.permissions(), ec);
+  fs::rename(temporary, target, ec);
   if (ec) {
     std::remove(temporary.c_str());
     fail(ec.value());

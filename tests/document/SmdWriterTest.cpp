@@ -215,6 +215,18 @@ TEST(SmdWriter, SaveReplacesTheFileOnlyWhenComplete) {
   } catch (const EDocumentError& e) {
     EXPECT_NE(std::string(e.what()).find("Cannot create file"), std::string::npos);
   }
+  // Saving again keeps the file's permissions, and saving through a link replaces its target.
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+  actor.SaveFile(target);
+  EXPECT_EQ(std::filesystem::status(target).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  const auto link = folder / "link.smd";
+  std::filesystem::create_symlink(target, link);
+  actor.SaveFile(link.string());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
   // A target that cannot be replaced keeps its old content.
   std::filesystem::create_directories(folder / "dir.smd");
   EXPECT_THROW(actor.SaveFile((folder / "dir.smd").string()), EDocumentError);
