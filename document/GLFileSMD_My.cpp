@@ -281,8 +281,10 @@ class TSmdReader {
     group.VertexIndices.reserve(corners);
     group.NormalIndices.reserve(corners);
     group.TexCoordIndices.reserve(corners);
-    // A closed mesh has about one vertex per two triangles; more only means growing later.
-    merger.Reserve(triangles / 2 + 1);
+    // A smooth closed mesh has about one vertex per two triangles, seams and hard edges add
+    // more; room for one per triangle rarely needs growing, and what stays unused is never
+    // touched.
+    merger.Reserve(triangles);
   }
 
   void CreateMaterial(const std::string& name) {
