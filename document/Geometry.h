@@ -3,13 +3,15 @@
 #include <array>
 #include <vector>
 
+#include "document/BigAllocator.h"
+
 // A single-precision (x, y, z) vector: positions, Euler rotations in radians, normals and
 // (u, v, 0) texture coordinates.
 struct TAffineVector {
   float X = 0, Y = 0, Z = 0;
   friend bool operator==(const TAffineVector&, const TAffineVector&) = default;
 };
-using TAffineVectorList = std::vector<TAffineVector>;
+using TAffineVectorList = std::vector<TAffineVector, TBigAllocator<TAffineVector>>;
 
 // True when all three components are equal bit for bit (so 0 and -0 differ, NaN equals itself).
 bool SameBits(const TAffineVector& a, const TAffineVector& b);

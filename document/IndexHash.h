@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/BigAllocator.h"
+
 // An open-addressing set of indices into outside arrays: the caller supplies each key's hash and
 // the equality test, so keys are never copied. Used to merge equal items in linear time.
 class TIndexHash {
@@ -34,7 +36,7 @@ class TIndexHash {
 
  private:
   void Grow(size_t size = 0) {
-    std::vector<uint64_t> old = std::move(slots_);
+    std::vector<uint64_t, TBigAllocator<uint64_t>> old = std::move(slots_);
     slots_.assign(size ? size : (old.empty() ? 1024 : old.size() * 2), 0);
     mask_ = slots_.size() - 1;
     for (uint64_t entry : old) {
@@ -45,7 +47,8 @@ class TIndexHash {
     }
   }
 
-  std::vector<uint64_t> slots_;  // (hash << 32) | (index + 1); 0 marks an empty slot
+  std::vector<uint64_t, TBigAllocator<uint64_t>>
+      slots_;  // (hash << 32) | (index + 1); 0 marks an empty slot
   size_t mask_ = 0;
   size_t count_ = 0;
 };

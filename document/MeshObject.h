@@ -11,13 +11,16 @@ struct TVertexBoneWeight {
   float Weight = 1;
 };
 
+// A list of indices; big ones live in huge pages.
+using TIntegerList = std::vector<int, TBigAllocator<int>>;
+
 // Triangles sharing one material: each three consecutive indices form one triangle.
 class TFGVertexNormalTexIndexList {
  public:
   std::string MaterialName;
-  std::vector<int> VertexIndices;
-  std::vector<int> NormalIndices;
-  std::vector<int> TexCoordIndices;
+  TIntegerList VertexIndices;
+  TIntegerList NormalIndices;
+  TIntegerList TexCoordIndices;
 
   // Complete triangles: the vertex index count divided by three, rounded down.
   int TriangleCount() const { return static_cast<int>(VertexIndices.size() / 3); }
@@ -30,7 +33,7 @@ class TSkeletonMeshObject {
   TAffineVectorList Vertices;
   TAffineVectorList Normals;
   TAffineVectorList TexCoords;
-  std::vector<TVertexBoneWeight> VertexBones;
+  std::vector<TVertexBoneWeight, TBigAllocator<TVertexBoneWeight>> VertexBones;
   // Each vertex and normal in its bone's space of the bind pose.
   TAffineVectorList BindVertices;
   TAffineVectorList BindNormals;

@@ -1,22 +1,30 @@
 #pragma once
 
 #include <cstring>
-#include <memory>
 #include <string_view>
+#include <utility>
+
+#include "document/BigAllocator.h"
 
 // A growable text buffer that, unlike std::string, never fills new room with zeros first: a
 // writer formats straight into Room() and commits what it wrote. Clear() keeps the memory, so a
 // buffer reused for the next save costs no fresh pages.
 class TTextBuffer {
  public:
+  TTextBuffer() = default;
+  TTextBuffer(const TTextBuffer&) = delete;
+  TTextBuffer& operator=(const TTextBuffer&) = delete;
+  ~TTextBuffer() { FreeBig(data_, capacity_); }
+
   // Where at least bytes more can be written; earlier pointers into the buffer become invalid.
   char* Room(size_t bytes) {
     if (size_ + bytes > capacity_) Grow(size_ + bytes);
-    return data_.get() + size_;
+    return data_ + size_;
   }
   // Marks everything up to end (a pointer from the last Room()) as written.
-  void Commit(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+  void Commit(const char* end) { size_ = static_cast<size_t>(end - data_); }
   void Append(std::string_view text) {
+    if (text.empty()) return;
     std::memcpy(Room(text.size()), text.data(), text.size());
     size_ += text.size();
   }
@@ -25,20 +33,21 @@ class TTextBuffer {
     if (size_ + bytes > capacity_) Grow(size_ + bytes);
   }
   void Clear() { size_ = 0; }
-  std::string_view View() const { return {data_.get(), size_}; }
+  std::string_view View() const { return {data_ ? data_ : "", size_}; }
   size_t Size() const { return size_; }
 
  private:
   void Grow(size_t needed) {
     size_t capacity = capacity_ ? capacity_ * 2 : 4096;
     while (capacity < needed) capacity *= 2;
-    std::unique_ptr<char[]> data(new char[capacity]);  // left uninitialised on purpose
-    if (size_) std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
+    char* data = static_cast<char*>(AllocateBig(capacity));  // left uninitialised on purpose
+    if (size_) std::memcpy(data, data_, size_);
+    FreeBig(data_, capacity_);
+    data_ = data;
     capacity_ = capacity;
   }
 
-  std::unique_ptr<char[]> data_;
+  char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
 };

@@ -66,7 +66,7 @@ TEST(SmdReader, BoneLinesFillGapsAndLandAtTheNextFreeEntry) {
   struct Case {
     const char* name;
     std::string boneLines;
-    std::vector<TAffineVector> positions;  // expected Position of entries 0..3
+    TAffineVectorList positions;  // expected Position of entries 0..3
   };
   const Case cases[] = {
       {"only bone 2", "  2 7 8 9 0 0 0\n", {{0, 0, 0}, {0, 0, 0}, {7, 8, 9}, {0, 0, 0}}},
@@ -305,9 +305,9 @@ TEST(SmdReader, MergesCornersBitForBit) {
   EXPECT_EQ(mesh.Normals.size(), 5u);
   EXPECT_EQ(mesh.TexCoords.size(), 2u);
   const auto& group = mesh.FaceGroups[0];
-  EXPECT_EQ(group.VertexIndices, (std::vector<int>{0, 1, 2, 0, 3, 4}));
+  EXPECT_EQ(group.VertexIndices, (TIntegerList{0, 1, 2, 0, 3, 4}));
   EXPECT_EQ(group.NormalIndices, group.VertexIndices);
-  EXPECT_EQ(group.TexCoordIndices, (std::vector<int>{0, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(group.TexCoordIndices, (TIntegerList{0, 0, 1, 1, 1, 1}));
   ExpectVector(mesh.TexCoords[0], 0.5f, 0.5f, 0);
 }
 

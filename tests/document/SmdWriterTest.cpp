@@ -220,9 +220,9 @@ TEST(SmdWriter, SaveReplacesTheFileOnlyWhenComplete) {
                                            std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
   actor.SaveFile(target);
-  EXPECT_EQ(std::filesystem::status(target).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                std::filesystem::perms::group_read);
+  EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read);
   const auto link = folder / "link.smd";
   std::filesystem::create_symlink(target, link);
   actor.SaveFile(link.string());
