@@ -1,6 +1,7 @@
 // Runs the rigmora-smd program as a script would and checks its output and exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +33,9 @@ std::string Slurp(const fs::path& path) {
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 ToolRun RunTool(const std::vector<std::string>& args) {
-  const fs::path err = fs::temp_directory_path() / "rigmora-smd-test.err";
+  // ctest runs the tests of this program side by side: each process keeps its own error file.
+  const fs::path err =
+      fs::temp_directory_path() / ("rigmora-smd-test-" + std::to_string(getpid()) + ".err");
   std::string command = Quoted(RIGMORA_SMD_PROGRAM);
   for (const std::string& arg : args) command += " " + Quoted(arg);
   command += " 2>" + Quoted(err.string());
