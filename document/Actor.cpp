@@ -48,10 +48,7 @@ void TGLActor::AddFile(const std::string& fileName) {
 void TGLActor::SaveFile(const std::string& fileName) {
   const TVectorFileFormat& format = VectorFileFormatFor(fileName);
   std::unique_ptr<TVectorFile> writer = format.Create(*this, fileName);
-  // The text buffer is kept between saves: fresh memory for a big model costs more than
-  // formatting it, and the same document is usually saved again and again.
-  static thread_local TTextBuffer text;
-  text.Clear();
+  TTextBuffer text;
   writer->SaveToBuffer(text);
   WriteFileAtomically(fileName, text.View());
 }

@@ -139,9 +139,7 @@ constexpr size_t kParallelLines = 60000;
 template <class WriteItems>
 void WriteInTwoHalves(TTextBuffer& out, size_t total, size_t linesPerItem, WriteItems write) {
   if (total < 2 || total * linesPerItem < kParallelLines) return write(out, 0, total);
-  static thread_local TTextBuffer kept;
-  TTextBuffer& second = kept;  // the worker must fill this thread's buffer, not its own
-  second.Clear();
+  TTextBuffer second;
   std::exception_ptr failure;
   std::thread worker([&second, &failure, &write, total] {
     try {

@@ -7,8 +7,7 @@
 #include "document/BigAllocator.h"
 
 // A growable text buffer that, unlike std::string, never fills new room with zeros first: a
-// writer formats straight into Room() and commits what it wrote. Clear() keeps the memory, so a
-// buffer reused for the next save costs no fresh pages.
+// writer formats straight into Room() and commits what it wrote. Clear() keeps the memory.
 class TTextBuffer {
  public:
   TTextBuffer() = default;
