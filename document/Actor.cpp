@@ -7,6 +7,12 @@
 #include "document/TextBuffer.h"
 #include "document/VectorFile.h"
 
+namespace {
+
+constexpr size_t kKeptSaveBuffer = size_t(64) << 20;
+
+}  // namespace
+
 TGLActor::TGLActor() : Animations(this) {}
 
 void TGLActor::Clear() {
@@ -48,9 +54,13 @@ void TGLActor::AddFile(const std::string& fileName) {
 void TGLActor::SaveFile(const std::string& fileName) {
   const TVectorFileFormat& format = VectorFileFormatFor(fileName);
   std::unique_ptr<TVectorFile> writer = format.Create(*this, fileName);
-  TTextBuffer text;
+  // Saving the same document again and again is the common case: the text's memory is kept for
+  // the next save unless it is big (fresh huge pages cost little next to formatting them).
+  static thread_local TTextBuffer text;
+  text.Clear();
   writer->SaveToBuffer(text);
   WriteFileAtomically(fileName, text.View());
+  text.ClearKeepingUpTo(kKeptSaveBuffer);
 }
 
 void TGLActor::SetCurrentFrame(int value) {

@@ -139,7 +139,9 @@ constexpr size_t kParallelLines = 60000;
 template <class WriteItems>
 void WriteInTwoHalves(TTextBuffer& out, size_t total, size_t linesPerItem, WriteItems write) {
   if (total < 2 || total * linesPerItem < kParallelLines) return write(out, 0, total);
-  TTextBuffer second;
+  static thread_local TTextBuffer kept;
+  TTextBuffer& second = kept;  // the worker must fill this thread's buffer, not its own
+  second.Clear();
   std::exception_ptr failure;
   std::thread worker([&second, &failure, &write, total] {
     try {
@@ -157,6 +159,7 @@ void WriteInTwoHalves(TTextBuffer& out, size_t total, size_t linesPerItem, Write
   worker.join();
   if (failure) std::rethrow_exception(failure);
   out.Append(second.View());
+  second.ClearKeepingUpTo(size_t(32) << 20);
 }
 
 void WriteFrames(const TSkeleton& skeleton, TTextBuffer& out, size_t begin, size_t end) {

@@ -32,6 +32,21 @@ class TTextBuffer {
     if (size_ + bytes > capacity_) Grow(size_ + bytes);
   }
   void Clear() { size_ = 0; }
+  // Empties the buffer and gives its memory back.
+  void Release() {
+    FreeBig(data_, capacity_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+  // Keeps the memory for the next use when it is at most bytes, so that saving a document again
+  // and again needs no fresh pages; gives bigger memory back.
+  void ClearKeepingUpTo(size_t bytes) {
+    if (capacity_ > bytes) {
+      Release();
+    } else {
+      Clear();
+    }
+  }
   std::string_view View() const { return {data_ ? data_ : "", size_}; }
   size_t Size() const { return size_; }
 
