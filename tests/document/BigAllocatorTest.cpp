@@ -46,6 +46,10 @@ TEST(TextBuffer, GrowsKeepingWhatWasWritten) {
   EXPECT_EQ(buffer.View(), "");
   buffer.Append("again");
   EXPECT_EQ(buffer.View(), "again");
+  buffer.ClearKeepingUpTo(0);  // gives the memory back
+  EXPECT_EQ(buffer.View(), "");
+  buffer.Append("and again");
+  EXPECT_EQ(buffer.View(), "and again");
 }
 
 }  // namespace
