@@ -91,14 +91,16 @@ char* FormatFixedAs(char* out, float value) {
   const double magnitude = std::fabs(double(value) * double(kScale));
   if (!(magnitude < 4.0e15)) return FormatFixedSlowly(out, value, Decimals);
   const auto units = static_cast<uint64_t>((magnitude + 0x1p52) - 0x1p52);
-  if (std::signbit(value)) *out++ = '-';
+  // Signs and one- or two-digit whole parts vary from number to number: written without
+  // branches, the processor never guesses them wrong.
+  *out = '-';
+  out += std::signbit(value) ? 1 : 0;
   const uint64_t whole = units / kScale;
   uint32_t fraction = static_cast<uint32_t>(units % kScale);
-  if (whole < 10) {
-    *out++ = static_cast<char>('0' + whole);
-  } else if (whole < 100) {
-    std::memcpy(out, kDigitPairs + 2 * whole, 2);
-    out += 2;
+  if (whole < 100) {
+    const size_t oneDigit = whole < 10 ? 1 : 0;
+    std::memcpy(out, kDigitPairs + 2 * whole + oneDigit, 2);  // the byte after one digit is
+    out += 2 - oneDigit;                                      // overwritten by the point
   } else {
     out = std::to_chars(out, out + 24, whole).ptr;
   }
