@@ -57,10 +57,12 @@ void TGLActor::SaveFile(const std::string& fileName) {
   // Saving the same document again and again is the common case: the text's memory is kept for
   // the next save unless it is big (fresh huge pages cost little next to formatting them).
   static thread_local TTextBuffer text;
+  struct Keep {
+    ~Keep() { text.ClearKeepingUpTo(kKeptSaveBuffer); }  // also when the save fails
+  } keep;
   text.Clear();
   writer->SaveToBuffer(text);
   WriteFileAtomically(fileName, text.View());
-  text.ClearKeepingUpTo(kKeptSaveBuffer);
 }
 
 void TGLActor::SetCurrentFrame(int value) {

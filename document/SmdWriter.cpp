@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -145,13 +146,18 @@ void WriteInTwoHalves(TTextBuffer& out, size_t total, size_t linesPerItem, Write
   TTextBuffer& second = kept;  // the worker must fill this thread's buffer, not its own
   second.Clear();
   std::exception_ptr failure;
-  std::thread worker([&second, &failure, &write, total] {
-    try {
-      write(second, total / 2, total);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
+  std::thread worker;
+  try {
+    worker = std::thread([&second, &failure, &write, total] {
+      try {
+        write(second, total / 2, total);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    return write(out, 0, total);  // no thread to be had: one is enough
+  }
   try {
     write(out, 0, total / 2);
   } catch (...) {
