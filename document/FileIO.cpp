@@ -74,11 +74,18 @@ TFileBytes ReadFileBytes(const std::string& fileName) {
       return bytes;
     }
   }
-  close(fd);
-#endif
-  // Empty files, pipes and devices have nothing to map: read them in pieces.
+  // Empty files, pipes and devices have nothing to map: read them in pieces from the same
+  // descriptor (opening a pipe twice would lose what its writer sent in between).
+  FilePtr file(fdopen(fd, "rb"));
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    FailToOpen(fileName, error);
+  }
+#else
   FilePtr file(std::fopen(fileName.c_str(), "rb"));
   if (!file) FailToOpen(fileName, errno);
+#endif
   char chunk[65536];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
     bytes.buffer_.append(chunk, n);
