@@ -7,12 +7,6 @@
 #include "document/TextBuffer.h"
 #include "document/VectorFile.h"
 
-namespace {
-
-constexpr size_t kKeptSaveBuffer = size_t(64) << 20;
-
-}  // namespace
-
 TGLActor::TGLActor() : Animations(this) {}
 
 void TGLActor::Clear() {
@@ -55,10 +49,10 @@ void TGLActor::SaveFile(const std::string& fileName) {
   const TVectorFileFormat& format = VectorFileFormatFor(fileName);
   std::unique_ptr<TVectorFile> writer = format.Create(*this, fileName);
   // Saving the same document again and again is the common case: the text's memory is kept for
-  // the next save unless it is big (fresh huge pages cost little next to formatting them).
+  // the next save unless it is big.
   static thread_local TTextBuffer text;
   struct Keep {
-    ~Keep() { text.ClearKeepingUpTo(kKeptSaveBuffer); }  // also when the save fails
+    ~Keep() { text.ClearKeepingUpTo(kKeptTextBuffer); }  // also when the save fails
   } keep;
   text.Clear();
   writer->SaveToBuffer(text);

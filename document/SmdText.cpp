@@ -82,10 +82,6 @@ inline bool IsBlank(char c) {
   return u >= 1 && u <= 32;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -98,6 +94,22 @@ bool NeedsExactConversion(double d) {
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
   return (bits & ((uint64_t(1) << 29) - 1)) == (uint64_t(1) << 28);
+}
+
+// The single nearest to (-1)^negative * mantissa * 10^scale, when one multiply or divide of exact
+// doubles gets it (a mantissa of at most 2^53, a power of ten up to 10^22) and no tie between two
+// singles is in the way; false asks for the exact conversion.
+bool QuickSingle(uint64_t mantissa, int scale, bool negative, float& value) {
+  if (mantissa == 0) {
+    value = negative ? -0.0f : 0.0f;
+    return true;
+  }
+  if (mantissa > (uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
+  const double exact = scale < 0 ? double(mantissa) / kExactPowersOfTen[-scale]
+                                 : double(mantissa) * kExactPowersOfTen[scale];
+  if (NeedsExactConversion(exact)) return false;
+  value = static_cast<float>(negative ? -exact : exact);
+  return true;
 }
 
 // Reads [sign] digits [. digits] from p and leaves p after it. True with the correctly rounded
@@ -120,15 +132,7 @@ bool ReadPlainDecimal(const char*& p, const char* end, float& value) {
     digits += fractionDigits;
   }
   if (digits == 0 || digits > 17 || (p < end && !IsBlank(*p) && *p != ',')) return false;
-  if (mantissa > (uint64_t(1) << 53)) return false;  // beyond what a double holds exactly
-  if (mantissa == 0) {
-    value = negative ? -0.0f : 0.0f;
-    return true;
-  }
-  const double exact = double(mantissa) / kExactPowersOfTen[fractionDigits];
-  if (NeedsExactConversion(exact)) return false;
-  value = static_cast<float>(negative ? -exact : exact);
-  return true;
+  return QuickSingle(mantissa, -fractionDigits, negative, value);
 }
 
 }  // namespace
@@ -303,17 +307,8 @@ float ParseLenientReal(std::string_view text) {
     if (negativeExponent) exponent = -exponent;
   }
   if (p != end || digits == 0) return 0;
-  if (mantissa == 0) return negative ? -0.0f : 0.0f;
-  const int scale = exponent + droppedDigits - fractionDigits;
-  // A mantissa of at most 2^53 and a power of ten up to 10^22 are exact doubles, so one multiply
-  // or divide rounds the exact value once; only a tie between two singles needs more care.
-  if (mantissa <= (uint64_t(1) << 53) && droppedDigits == 0 && scale >= -22 && scale <= 22) {
-    const double value = scale < 0 ? double(mantissa) / kExactPowersOfTen[-scale]
-                                   : double(mantissa) * kExactPowersOfTen[scale];
-    if (!NeedsExactConversion(value)) {
-      const float single = static_cast<float>(value);
-      return negative ? -single : single;
-    }
-  }
+  float value = 0;
+  if (droppedDigits == 0 && QuickSingle(mantissa, exponent - fractionDigits, negative, value))
+    return value;
   return ExactReal(number, end);
 }

@@ -167,7 +167,7 @@ void WriteInTwoHalves(TTextBuffer& out, size_t total, size_t linesPerItem, Write
   worker.join();
   if (failure) std::rethrow_exception(failure);
   out.Append(second.View());
-  second.ClearKeepingUpTo(size_t(32) << 20);
+  second.ClearKeepingUpTo(kKeptTextBuffer / 2);
 }
 
 void WriteFrames(const TSkeleton& skeleton, TTextBuffer& out, size_t begin, size_t end) {

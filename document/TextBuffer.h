@@ -6,6 +6,10 @@
 
 #include "document/BigAllocator.h"
 
+// How much memory a save keeps for the next one; bigger buffers are given back, since fresh huge
+// pages cost little next to formatting what fills them.
+inline constexpr size_t kKeptTextBuffer = size_t(64) << 20;
+
 // A growable text buffer that, unlike std::string, never fills new room with zeros first: a
 // writer formats straight into Room() and commits what it wrote. Clear() keeps the memory.
 class TTextBuffer {
