@@ -15,8 +15,9 @@ TEST(BigAllocator, GivesWritableBlocksOfEverySize) {
     auto* block = static_cast<unsigned char*>(AllocateBig(bytes));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
-    if (bytes >= (std::size_t(1) << 20))  // big blocks start on a huge page
+    if (bytes >= (std::size_t(1) << 20)) {  // big blocks start on a huge page
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::size_t(2) << 20), 0u);
+    }
     std::memset(block, 0xAB, bytes);
     EXPECT_EQ(block[bytes - 1], 0xAB);
     FreeBig(block, bytes);
