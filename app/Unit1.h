@@ -1,0 +1,227 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "document/Actor.h"
+#include "scene/Cadencer.h"
+#include "scene/ImageMaterialLibrary.h"
+#include "scene/Scene.h"
+#include "view/EditorState.h"
+#include "view/MarkerTree.h"
+#include "widgets/Dialogs.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class SceneViewer;
+class TRzSpinEdit;
+class ClickablePanel;
+
+// The main window: the viewport, the editing panel with its tabs, the frame list and the joint
+// tree, the menus, and the edited actor. Its methods are the editor's commands; each is
+// implemented in the folder of the feature it belongs to.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Replaces the dialogs every command uses (tests install scripted ones).
+  void SetDialogs(std::unique_ptr<TDialogs> dialogs);
+  TDialogs& Dialogs() { return *dialogs_; }
+
+  // The document, the scene and the editor's variables.
+  TGLActor Actor1;
+  ImageMaterialLibrary GLMaterialLibrary1;
+  Scene GLScene1;
+  EditorState State;
+
+  // Client area.
+  SceneViewer* GLSceneViewer1 = nullptr;
+  QWidget* Panel1 = nullptr;
+  QLabel* StatusPanel0 = nullptr;  // StatusBar1, panel 0: the frame text
+  QLabel* StatusPanel1 = nullptr;  // StatusBar1, panel 1: the joint or animation text
+
+  // Editing panel.
+  QTabWidget* PageControl2 = nullptr;
+  QWidget* TabSheet4 = nullptr;
+  QWidget* TabSheet5 = nullptr;
+  QWidget* TabSheet6 = nullptr;
+  QWidget* Panel4 = nullptr;
+  ClickablePanel* Panel5 = nullptr;
+  QLabel* Panel5Caption = nullptr;
+  QCheckBox* CheckBox10 = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QTreeWidget* TreeView1 = nullptr;
+
+  // Tab "Edit".
+  QLabel* Label1 = nullptr;
+  TRzSpinEdit* RzSpinEdit1 = nullptr;
+  TRzSpinEdit* RzSpinEdit2 = nullptr;
+  TRzSpinEdit* RzSpinEdit3 = nullptr;
+  TRzSpinEdit* RzSpinEdit7 = nullptr;
+  TRzSpinEdit* RzSpinEdit8 = nullptr;
+  TRzSpinEdit* RzSpinEdit9 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+  QPushButton* BitBtn3 = nullptr;
+  QPushButton* BitBtn4 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QCheckBox* CheckBox3 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox4 = nullptr;
+
+  // Tab "Options".
+  TRzSpinEdit* RzSpinEdit13 = nullptr;
+  TRzSpinEdit* RzSpinEdit4 = nullptr;
+  TRzSpinEdit* RzSpinEdit5 = nullptr;
+  TRzSpinEdit* RzSpinEdit6 = nullptr;
+  TRzSpinEdit* RzSpinEdit10 = nullptr;
+  TRzSpinEdit* RzSpinEdit11 = nullptr;
+  QCheckBox* CheckBox5 = nullptr;
+  QCheckBox* CheckBox9 = nullptr;
+  QCheckBox* CheckBox12 = nullptr;
+  QCheckBox* CheckBox8 = nullptr;
+  QCheckBox* CheckBox7 = nullptr;
+  QPushButton* Button4 = nullptr;
+
+  // Tab "Prevew".
+  QPushButton* Button3 = nullptr;
+  QCheckBox* CheckBox6 = nullptr;
+  QListWidget* ListBox2 = nullptr;
+
+  // Main menu.
+  QMenu* File1 = nullptr;
+  QAction* Openfile1 = nullptr;
+  QAction* Mergefile1 = nullptr;
+  QAction* Save1 = nullptr;
+  QAction* Saveanimationwithmodel1 = nullptr;
+  QAction* Savedelta1 = nullptr;
+  QAction* Adddelta1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QMenu* Options1 = nullptr;
+  QAction* Decompilemodels1 = nullptr;
+  QAction* BackGroundColor1 = nullptr;
+  QAction* Resetview1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* Content1 = nullptr;
+  QAction* About1 = nullptr;
+
+  // Frame-list popup menu.
+  QMenu* PopupMenu1 = nullptr;
+  QAction* AddFrame1 = nullptr;
+  QMenu* Addmanymiddleframes1 = nullptr;
+  QAction* Custom1 = nullptr;
+  QList<QAction*> MiddleFrameItems;  // "&1" ... "50", tags 1 to 50 in their data
+  QAction* Addmainframe1 = nullptr;
+  QAction* DeleteFrame1 = nullptr;
+  QAction* Recalcselectedjoin1 = nullptr;
+
+  // Preview popup menu.
+  QMenu* PopupMenu2 = nullptr;
+  QAction* Addanimation1 = nullptr;
+
+  // File dialogs with their remembered names.
+  TFileDialog OpenDialog1;
+  TFileDialog OpenDialog2;
+  TFileDialog OpenDialog3;
+  TFileDialog OpenDialog4;
+  TFileDialog SaveDialog1;
+  TFileDialog SaveDialog2;
+  QColor ColorDialog1Color;
+
+  QTimer Timer1;
+  Cadencer GLCadencer1;
+
+  // ---- Window (app/Unit1.cpp) ----
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  void Timer1Timer();
+  void GLCadencer1Progress(double deltaSeconds);
+  void Exit1Click();
+  // The title built from the document name and a frame rate.
+  static QString TitleText(const std::string& documentName, double framesPerSecond);
+  // The folder of the running program, where dialogs without a start folder open.
+  static QString ProgramFolder();
+
+  // ---- Editor state and frame list (view/FrameList.cpp) ----
+  // True when a document is open: the actor has at least one animation.
+  bool ModelLoaded() const { return Actor1.Animations.Count() > 0; }
+  void ListBoxUpdate1(bool keepClickHandler, int index);
+  void ListBox1Click();
+  // "Frame: %3d (%d-%d)".
+  static QString FrameText(int frame, int lastFrame);
+
+  // ---- Opening a model (view/OpenModel.cpp) ----
+  void OpenFile1Click();
+  // Opens path as the dialog's choice would, from step 2 on.
+  void OpenModelFile(const QString& path);
+  void DeleteSkelet();
+  void AddSkelet(int sphereParts, float sphereWidth, float boneWidth);
+  void File1Click();
+
+  // ---- Joint markers (view/MarkerView.cpp) ----
+  void AddBoneMarkers(const TSkeletonBone& bone, QTreeWidgetItem* parentNode,
+                      SceneNode* parentMarker, int sphereParts, float sphereWidth, float boneWidth);
+  // Second step of Timer1Timer: moves the markers to the current frame when the pose changed.
+  void RefreshMarkersStep();
+  // Shows or hides PointOfView and every other root marker.
+  void SetMarkerTreeVisible(bool visible);
+  bool MarkerTreeVisible() const;
+  void RzSpinEdit13Change();
+  void RzSpinEdit4Change();
+  void RzSpinEdit5Change();
+  void Button4Click();
+  void CheckBox3Click();
+  void CheckBox2Click();
+  void CheckBox1Click();
+
+  // ---- Joint selection and inspector (editing/Inspector.cpp) ----
+  void TreeView1Change();
+  void Panel5Click();
+  // Tree node with absolute (pre-order) index k, or none.
+  QTreeWidgetItem* TreeNode(int index) const;
+  // Absolute (pre-order) index of a tree node, or -1.
+  static int NodeIndex(const QTreeWidgetItem* node);
+
+  // ---- Viewport (editing/ViewReset.cpp) ----
+  void ResetVewe2(bool useFrame, int frameIndex);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildLayout();
+  QWidget* BuildEditTab();
+  QWidget* BuildOptionsTab();
+  QWidget* BuildPreviewTab();
+  void BuildMenus();
+  void ConnectHandlers();
+  void SetListClickAttached(bool attached);
+  void SetTreeChangeAttached(bool attached);
+  // Runs a command body through the error guard.
+  void Guarded(const std::function<void()>& body);
+
+  std::unique_ptr<TDialogs> dialogs_;
+  QMetaObject::Connection listClick_;
+  QMetaObject::Connection treeChange_;
+  std::vector<QTreeWidgetItem*> treeNodes_;   // by absolute index
+  std::vector<SceneNode*> extraRootMarkers_;  // roots after the first, beside PointOfView
+};

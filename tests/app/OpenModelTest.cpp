@@ -1,0 +1,241 @@
+// Opening models: the frame list, the joint tree, the links, the markers and the failure state.
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "WindowTestSupport.h"
+#include "scene/SceneNode.h"
+
+namespace {
+
+using OpenModelTest = WindowFixture;
+
+QString Tiny() { return QString(RIGMORA_FIXTURES) + "/tiny/reference.smd"; }
+
+QStringList Lines(const QListWidget* list) {
+  QStringList lines;
+  for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+  return lines;
+}
+
+// Checks that link k, tree node k and the marker tagged k are one joint, in pre-order.
+void ExpectLinksInvariant(TForm1& window) {
+  const auto& links = window.State.JointLinks;
+  ASSERT_EQ(static_cast<int>(links.size()), window.Actor1.Skeleton.EntryCount() - 1);
+  ASSERT_EQ(window.State.JointLinkCount, static_cast<int>(links.size()));
+  const auto bones = window.Actor1.Skeleton.BonesInPreOrder();
+  ASSERT_EQ(bones.size(), links.size());
+  for (size_t k = 0; k < links.size(); ++k) {
+    SCOPED_TRACE("link " + std::to_string(k));
+    EXPECT_EQ(links[k].NodeIndex, static_cast<int>(k));
+    EXPECT_EQ(links[k].Marker->Tag, static_cast<int>(k));
+    EXPECT_EQ(links[k].BoneId, bones[k]->BoneId);
+    QTreeWidgetItem* node = window.TreeNode(static_cast<int>(k));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(0).toStdString(), bones[k]->Name);
+  }
+  EXPECT_EQ(links[0].Marker, window.GLScene1.PointOfView);
+  EXPECT_EQ(links[0].BoneId, 0);
+}
+
+int MarkerCount(const SceneNode& node) {
+  int count = 0;
+  for (int i = 0; i < node.ChildCount(); ++i)
+    if (node.Child(i)->Kind() == SceneNodeKind::DummyCube) count += 1 + MarkerCount(*node.Child(i));
+  return count;
+}
+
+}  // namespace
+
+TEST_F(OpenModelTest, OpeningAModelFillsEveryView) {
+  Open(Tiny());
+  ASSERT_TRUE(dialogs->errors.empty()) << dialogs->errors.front().toStdString();
+  ASSERT_EQ(dialogs->shownFileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs->shownFileDialogs[0].InitialDir, TForm1::ProgramFolder());
+
+  EXPECT_EQ(Lines(window->ListBox1), QStringList{"reference.smd time 0"});
+  EXPECT_EQ(window->ListBox1->currentRow(), 0);
+  EXPECT_EQ(window->Panel5Caption->text(), "Animation frames   Count:1");
+  EXPECT_EQ(window->StatusPanel0->text(), "Frame:   0 (0-0)");
+  EXPECT_FALSE(window->Panel1->isHidden());
+  EXPECT_EQ(window->State.DocumentName, "reference.smd");
+  window->Timer1Timer();
+  EXPECT_TRUE(window->windowTitle().startsWith("reference.smd - Rigmora "));
+
+  ASSERT_EQ(window->TreeView1->topLevelItemCount(), 1);
+  QTreeWidgetItem* root = window->TreeView1->topLevelItem(0);
+  EXPECT_EQ(root->text(0), "root");
+  ASSERT_EQ(root->childCount(), 1);
+  EXPECT_EQ(root->child(0)->text(0), "spine");
+  EXPECT_EQ(root->child(0)->child(0)->text(0), "arm, left");
+  EXPECT_EQ(window->TreeView1->currentItem(), root);
+  ExpectLinksInvariant(*window);
+
+  EXPECT_EQ(window->State.CurrentFrame, 0);
+  EXPECT_EQ(window->State.CurrentJoint, 0);
+  EXPECT_EQ(window->State.SelectedMarker, window->GLScene1.PointOfView);
+  EXPECT_TRUE(window->GLScene1.PointOfView->ShowAxes);
+  ASSERT_EQ(window->State.RestPose.size(), 4u);
+  EXPECT_EQ(window->State.RestPose[1].Position, (TAffineVector{0, 0, 2}));
+  EXPECT_FLOAT_EQ(window->State.RestPose[1].Rotation.Z, 1.570796f);
+  EXPECT_EQ(window->State.PreviewAnimation, 1);
+  EXPECT_EQ(window->State.PlayingAnimation, 0);
+  EXPECT_EQ(window->StatusPanel1->text(),
+            "Joint: 0 \"root\" Position: 0.000000 0.000000 1.000000 Rotation: 0.000000 0.000000 "
+            "0.000000");
+  // The camera target sits on bone 0 with its components turned as the scene shows them.
+  EXPECT_EQ(window->GLScene1.Camera.Target, (TAffineVector{0, 1, 0}));
+  EXPECT_EQ(window->GLScene1.Camera.Position, (TAffineVector{100, 41, 10}));
+}
+
+TEST_F(OpenModelTest, OpeningResetsPlaybackVisibilityAndTab) {
+  TempFolder folder("reset");
+  const QString path = folder.Write("m.smd", ModelText({{"a", -1}, {"b", 0, 0, 0, 5}}, 3));
+  window->PageControl2->setCurrentIndex(1);
+  window->CheckBox2->setChecked(false);
+  window->CheckBox4->setChecked(true);
+  window->CheckBox1->setChecked(false);
+  Open(path);
+  EXPECT_EQ(window->PageControl2->currentIndex(), 0);
+  EXPECT_FALSE(window->CheckBox4->isChecked());
+  EXPECT_TRUE(window->CheckBox2->isChecked());
+  EXPECT_TRUE(window->GLScene1.ActorVisible);
+  EXPECT_FALSE(window->Actor1.OverlaySkeleton);
+  EXPECT_EQ(window->Actor1.CurrentFrame(), 0);
+  EXPECT_EQ(window->Actor1.StartFrame(), 0);
+  EXPECT_EQ(window->Actor1.EndFrame(), 2);
+  EXPECT_EQ(window->Panel5Caption->text(), "Animation frames   Count:3");
+}
+
+TEST_F(OpenModelTest, TreeOpensDownToTheFirstBranch) {
+  struct Case {
+    const char* name;
+    std::vector<BoneSpec> bones;
+    std::vector<bool> expanded;  // by node index
+  };
+  const Case cases[] = {
+      {"branch below one child",
+       {{"r", -1}, {"c", 0}, {"g1", 1}, {"g2", 1}, {"g3", 1}, {"gg", 2}},
+       {true, true, false, false, false, false}},
+      {"single chain", {{"r", -1}, {"a", 0}, {"b", 1}, {"c", 2}}, {true, true, true, true}},
+      {"branch at the root",
+       {{"r", -1}, {"a", 0}, {"aa", 1}, {"b", 0}},
+       {true, false, false, false}},
+  };
+  TempFolder folder("expand");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(folder.Write("m.smd", ModelText(c.bones)));
+    ASSERT_TRUE(dialogs->errors.empty());
+    for (size_t k = 0; k < c.expanded.size(); ++k)
+      EXPECT_EQ(window->TreeNode(static_cast<int>(k))->isExpanded(), c.expanded[k]) << k;
+  }
+}
+
+TEST_F(OpenModelTest, SecondModelReplacesTheFirstCompletely) {
+  TempFolder folder("second");
+  Open(folder.Write("one.smd", ModelText({{"a", -1}, {"b", 0}, {"c", 1}, {"d", 0}}, 4)));
+  window->TreeView1->setCurrentItem(window->TreeNode(2));
+  Open(folder.Write("two.smd", ModelText({{"x", -1}, {"y", 0}}, 2)));
+  EXPECT_EQ(Lines(window->ListBox1), (QStringList{"two.smd time 0", "two.smd time 1"}));
+  ASSERT_EQ(window->TreeView1->topLevelItemCount(), 1);
+  EXPECT_EQ(window->TreeView1->topLevelItem(0)->text(0), "x");
+  EXPECT_EQ(window->TreeView1->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(MarkerCount(window->GLScene1.GLDummyCube2), 2);
+  ExpectLinksInvariant(*window);
+  EXPECT_EQ(window->State.CurrentJoint, 0);
+  EXPECT_EQ(window->State.SelectedMarker, window->GLScene1.PointOfView);
+}
+
+TEST_F(OpenModelTest, SeveralRootsKeepTheLinksInPreOrder) {
+  TempFolder folder("roots");
+  Open(
+      folder.Write("m.smd", ModelText({{"r1", -1}, {"a", 0}, {"r2", -1, 10}, {"b", 2}, {"c", 3}})));
+  ASSERT_TRUE(dialogs->errors.empty());
+  ASSERT_EQ(window->TreeView1->topLevelItemCount(), 2);
+  EXPECT_EQ(window->TreeView1->topLevelItem(1)->text(0), "r2");
+  ExpectLinksInvariant(*window);
+  // The second root has a marker of its own beside PointOfView, without sphere or cylinder.
+  SceneNode* second = window->State.JointLinks[2].Marker;
+  EXPECT_EQ(second->Parent(), &window->GLScene1.GLDummyCube2);
+  EXPECT_EQ(second->ChildCount(), 1);
+  EXPECT_EQ(MarkerCount(window->GLScene1.GLDummyCube2), 5);
+  window->TreeView1->setCurrentItem(window->TreeNode(3));
+  EXPECT_EQ(window->State.CurrentJoint, 3);
+  EXPECT_EQ(window->State.SelectedMarker, window->State.JointLinks[3].Marker);
+  // Opening another model removes the extra root markers too.
+  Open(Tiny());
+  EXPECT_EQ(MarkerCount(window->GLScene1.GLDummyCube2), 3);
+}
+
+TEST_F(OpenModelTest, CancellingChangesNothing) {
+  Open(Tiny());
+  window->Timer1Timer();
+  const QString title = window->windowTitle();
+  dialogs->NextFile("");
+  window->OpenFile1Click();
+  EXPECT_EQ(window->State.DocumentName, "reference.smd");
+  EXPECT_EQ(window->ListBox1->count(), 1);
+  EXPECT_EQ(window->TreeView1->topLevelItemCount(), 1);
+  EXPECT_TRUE(window->ModelLoaded());
+  // The remembered file makes the dialog open where it lies.
+  EXPECT_EQ(StartFolder(dialogs->shownFileDialogs.back()), QString(RIGMORA_FIXTURES) + "/tiny");
+}
+
+TEST_F(OpenModelTest, ReaderFailureLeavesAnEmptyEditor) {
+  TempFolder folder("failure");
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"anim.smd", ModelText({{"a", -1}, {"b", 0}}, 2, false),
+       "SMD is an animation, load model SMD first."},
+      {"old.smd", "version 2\n", "SMD version 1 required"},
+      {"empty.smd", "version 1\nnodes\n  0 \"a\" -1\nend\nskeleton\nend\ntriangles\nend\n",
+       "The model has no skeleton frame to show."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Open(Tiny());
+    const QString path = folder.Write(c.file, c.text);
+    dialogs->errors.clear();
+    Open(path);
+    ASSERT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_EQ(dialogs->errors[0].toStdString(), c.message);
+    EXPECT_EQ(window->State.DocumentName, c.file);
+    EXPECT_EQ(window->ListBox1->count(), 0);
+    EXPECT_EQ(window->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(window->GLScene1.PointOfView->ChildCount(), 0);
+    EXPECT_FALSE(window->ModelLoaded());
+    EXPECT_EQ(window->State.SelectedMarker, nullptr);
+    EXPECT_FALSE(window->Panel1->isHidden()) << "the panel keeps its visibility";
+    // Later commands and the timer find nothing to work on.
+    window->State.PoseChanged = true;
+    window->Timer1Timer();
+    window->ListBox1Click();
+    window->TreeView1Change();
+  }
+}
+
+TEST_F(OpenModelTest, FileThatVanishedEmptiesTheDocument) {
+  Open(Tiny());
+  TempFolder folder("vanished");
+  Open(folder.Path("gone.smd"));
+  ASSERT_EQ(dialogs->errors.size(), 1u);
+  EXPECT_TRUE(dialogs->errors[0].startsWith("Cannot open file \"gone.smd\""))
+      << dialogs->errors[0].toStdString();
+  EXPECT_FALSE(window->ModelLoaded());
+  EXPECT_EQ(window->Actor1.Skeleton.Frames.Count(), 0);
+  EXPECT_TRUE(window->State.JointLinks.empty());
+}
+
+TEST_F(OpenModelTest, CommandLinePathOpensLikeTheDialog) {
+  window->OpenModelFile(Tiny());
+  EXPECT_TRUE(dialogs->shownFileDialogs.empty());
+  EXPECT_TRUE(window->ModelLoaded());
+  EXPECT_EQ(window->OpenDialog1.FileName, Tiny());
+}

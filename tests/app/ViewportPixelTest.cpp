@@ -1,0 +1,59 @@
+// What the viewport draws: the background, the model and the model hidden by "Show Model".
+#include <QCheckBox>
+#include <QImage>
+#include <QTest>
+
+#include "WindowTestSupport.h"
+#include "scene/SceneViewer.h"
+
+namespace {
+
+// A large untextured square in the file's y-z plane, facing the camera after a view reset.
+std::string Billboard() {
+  std::string text =
+      "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\ntime 0\n"
+      "  0 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000\nend\ntriangles\n";
+  const char* corners[] = {"-30 -30", "30 -30", "30 30", "-30 -30", "30 30", "-30 30"};
+  for (int t = 0; t < 2; ++t) {
+    text += "null.bmp\n";
+    for (int c = 0; c < 3; ++c) text += std::string("  0 0 ") + corners[t * 3 + c] + " 1 0 0 0 0\n";
+  }
+  return text + "end\n";
+}
+
+struct ViewportPixelTest : WindowFixture {
+  QImage Grab() {
+    window->GLSceneViewer1->update();
+    QApplication::processEvents();
+    return window->GLSceneViewer1->grabFramebuffer();
+  }
+  // A pixel a little off the centre, away from the highlighted root joint's axes.
+  QColor NearCentre(const QImage& image) {
+    return image.pixelColor(image.width() / 2 + 17, image.height() / 2 + 23);
+  }
+};
+
+const QColor kSilver(192, 192, 192);
+
+}  // namespace
+
+TEST_F(ViewportPixelTest, ModelIsDrawnOnTheSilverBackgroundAndHiddenWithShowModel) {
+  window->resize(800, 600);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QImage image = Grab();
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.pixelColor(2, 2), kSilver);
+  EXPECT_EQ(NearCentre(image), kSilver);
+
+  TempFolder folder("pixels");
+  Open(folder.Write("board.smd", Billboard()));
+  ASSERT_TRUE(dialogs->errors.empty());
+  image = Grab();
+  EXPECT_EQ(image.pixelColor(2, 2), kSilver);
+  EXPECT_NE(NearCentre(image), kSilver) << "the model covers the middle of the view";
+
+  window->CheckBox2->setChecked(false);
+  image = Grab();
+  EXPECT_EQ(NearCentre(image), kSilver);
+}

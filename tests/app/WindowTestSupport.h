@@ -1,0 +1,119 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "widgets/Dialogs.h"
+
+// One QApplication for the whole test program; windows need it before they are created.
+class QtApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "rigmora-window-test";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName("Rigmora");
+  }
+  void TearDown() override { application_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> application_;
+};
+
+// A bone of a generated model: its name, parent index (-1 for a root), position and rotation.
+struct BoneSpec {
+  std::string name;
+  int parent;
+  float x = 0, y = 0, z = 0, rx = 0, ry = 0, rz = 0;
+};
+
+// Reference SMD text of the bones with frameCount frames (frame f moves the root by f along x)
+// and one untextured triangle per bone; withTriangles false gives an animation file.
+inline std::string ModelText(const std::vector<BoneSpec>& bones, int frameCount = 1,
+                             bool withTriangles = true) {
+  std::string text = "version 1\nnodes\n";
+  for (size_t i = 0; i < bones.size(); ++i)
+    text += "  " + std::to_string(i) + " \"" + bones[i].name + "\" " +
+            std::to_string(bones[i].parent) + "\n";
+  text += "end\nskeleton\n";
+  char line[256];
+  for (int f = 0; f < frameCount; ++f) {
+    text += "time " + std::to_string(f) + "\n";
+    for (size_t i = 0; i < bones.size(); ++i) {
+      const BoneSpec& b = bones[i];
+      std::snprintf(line, sizeof line, "  %zu %f %f %f %f %f %f\n", i, b.x + (i == 0 ? f : 0.0f),
+                    b.y, b.z, b.rx, b.ry, b.rz);
+      text += line;
+    }
+  }
+  text += "end\n";
+  if (withTriangles) {
+    text += "triangles\n";
+    for (size_t i = 0; i < bones.size(); ++i) {
+      text += "null.bmp\n";
+      for (int c = 0; c < 3; ++c) {
+        std::snprintf(line, sizeof line, "  %zu %d %d %d 0 0 1 0 0\n", i, c == 1, c == 2, 0);
+        text += line;
+      }
+    }
+    text += "end\n";
+  }
+  return text;
+}
+
+// A fresh folder for one test, removed at the end.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / ("rigmora-window-" + name)) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  // Writes text to a file of this folder and returns its path.
+  QString Write(const std::string& fileName, const std::string& text) const {
+    QFile file(QString::fromStdString((path_ / fileName).string()));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return file.fileName();
+  }
+  QString Path(const std::string& fileName) const {
+    return QString::fromStdString((path_ / fileName).string());
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A window with scripted dialogs, shown so its viewport has a GL context.
+struct WindowFixture : ::testing::Test {
+  void SetUp() override {
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    window = std::make_unique<TForm1>();
+    window->SetDialogs(std::move(scripted));
+  }
+  void TearDown() override { window.reset(); }
+
+  // Opens path through File > Open with the dialog answering it.
+  void Open(const QString& path) {
+    dialogs->NextFile(path);
+    window->OpenFile1Click();
+  }
+
+  std::unique_ptr<TForm1> window;
+  ScriptedDialogs* dialogs = nullptr;
+};

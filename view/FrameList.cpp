@@ -1,0 +1,53 @@
+// The frame list: refilled from the document, and a click makes a line the current frame.
+#include <QLabel>
+#include <QListWidget>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Unit1.h"
+#include "support/StrMan.h"
+
+QString TForm1::FrameText(int frame, int lastFrame) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Frame: %3d (%d-%d)", frame, 0, lastFrame);
+  return QString::fromLatin1(text);
+}
+
+void TForm1::ListBoxUpdate1(bool keepClickHandler, int index) {
+  if (!ModelLoaded()) return;
+  if (!keepClickHandler) SetListClickAttached(false);
+  const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
+  ListBox1->setUpdatesEnabled(false);
+  ListBox1->clear();
+  QStringList lines;
+  lines.reserve(frames.Count());
+  for (int i = 0; i < frames.Count(); ++i) lines.append(QString::fromLocal8Bit(frames[i].Name));
+  ListBox1->addItems(lines);
+  if (index >= 0 && ListBox1->count() > 0) {
+    index = std::clamp(index, 0, ListBox1->count() - 1);
+    if (ListBox1->currentRow() != index)
+      ListBox1->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+    if (!ListBox1->item(index)->isSelected()) ListBox1->item(index)->setSelected(true);
+  }
+  ListBox1->setUpdatesEnabled(true);
+  if (!keepClickHandler) SetListClickAttached(true);
+
+  const std::string caption = Panel5Caption->text().toLocal8Bit().toStdString();
+  Panel5Caption->setText(QString::fromLocal8Bit(StringManager.BeforeLast("   ", caption)) +
+                         "   Count:" + QString::number(ListBox1->count()));
+  StatusPanel0->setText(FrameText(index, frames.Count() - 1));
+}
+
+void TForm1::ListBox1Click() {
+  if (!ModelLoaded()) return;
+  const int count = ListBox1->count();
+  State.CurrentFrame = std::clamp(ListBox1->currentRow(), 0, std::max(count - 1, 0));
+  if (ListBox1->currentRow() != State.CurrentFrame && count > 0) {
+    const QSignalBlocker blocker(ListBox1);
+    ListBox1->setCurrentRow(State.CurrentFrame);
+  }
+  TreeView1Change();
+  if (Actor1.AnimationMode == aamNone) Actor1.SetCurrentFrame(State.CurrentFrame);
+  StatusPanel0->setText(FrameText(Actor1.CurrentFrame(), Actor1.FrameCount() - 1));
+  State.PoseChanged = true;
+}

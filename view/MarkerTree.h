@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/Geometry.h"
+#include "view/EditorState.h"
+
+class SceneNode;
+class TSkeleton;
+class TSkeletonFrame;
+
+// How joint markers are built: sphere slices and stacks, sphere width (twice its radius) and the
+// bone cylinders' radius.
+struct MarkerStyle {
+  int SphereParts = 16;
+  float SphereWidth = 2;
+  float BoneWidth = 0.2f;
+};
+
+// Creates the marker of one joint as the last child of parentMarker: a dummy cube tagged tag
+// carrying localMatrix, with its sphere (child 0) and its bone cylinder (child 1) placed between
+// it and parentMarker, each with a colour drawn from random (sphere red, green, blue, alpha,
+// then cylinder). parentAbsolute is parentMarker's absolute matrix.
+SceneNode* CreateJointMarker(SceneNode& parentMarker, const TMatrix& parentAbsolute, int tag,
+                             const std::string& boneName, const TMatrix& localMatrix,
+                             const MarkerStyle& style, TRandomSequence& random);
+
+// A colour whose four components are each 0.5 + 0.5 * r, drawn in the order red, green, blue,
+// alpha.
+void DrawMarkerColor(float (&rgba)[4], TRandomSequence& random);
+
+// Index of the link whose marker is marker's parent, or -1 for a root joint's marker.
+int ParentLinkIndex(const TJointLink& link, const SceneNode& markerTreeParent);
+
+// Moves every marker to frame's local matrices, parents before children, and re-centres each
+// bone cylinder between its joint and the parent joint (keeping its height). markerTreeParent is
+// the node above the root markers; links are in pre-order.
+void RefreshMarkers(const std::vector<TJointLink>& links, TSkeletonFrame& frame,
+                    const SceneNode& markerTreeParent);
+
+// Frees every marker, sphere and cylinder below marker; marker itself stays.
+void FreeMarkerTree(SceneNode& marker);
+
+// Frame 0's values of every entry.
+std::vector<TRestPoseEntry> TakeRestPose(const TSkeletonFrame& frame0);

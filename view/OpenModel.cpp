@@ -1,0 +1,123 @@
+// Opening a reference model: clearing the old view, reading the file, building the joint tree,
+// the markers and the links, and putting the editor on frame 0 and the root joint.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "app/Unit1.h"
+#include "document/Errors.h"
+#include "widgets/SpinEdit.h"
+
+void TForm1::OpenFile1Click() {
+  Guarded([this] {
+    ApplyStartFolderRule(OpenDialog1, ProgramFolder());
+    if (!dialogs_->Execute(OpenDialog1)) return;
+    OpenModelFile(OpenDialog1.FileName);
+  });
+}
+
+void TForm1::OpenModelFile(const QString& path) {
+  Guarded([this, path] {
+    if (OpenDialog1.FileName != path) OpenDialog1.FileName = path;
+    PageControl2->setCurrentIndex(0);
+    const QFileInfo file(path);
+    State.DocumentName = file.fileName().toLocal8Bit().toStdString();
+    State.CurrentFrame = 0;
+    DeleteSkelet();
+    // The reader finds textures beside the file and names frames after the bare file name.
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(file.absolutePath());
+    GLMaterialLibrary1.Clear();
+    ++GLScene1.ActorGeneration;
+    Actor1.LoadFile(QFile::encodeName(file.fileName()).toStdString());
+    QDir::setCurrent(previousFolder);
+    if (Actor1.Skeleton.Frames.Count() == 0) {
+      Actor1.Clear();
+      throw EDocumentError("The model has no skeleton frame to show.");
+    }
+    AddSkelet(static_cast<int>(RzSpinEdit13->Value()), static_cast<float>(RzSpinEdit4->Value()),
+              static_cast<float>(RzSpinEdit5->Value()));
+    // Open the chain from the root down to the first joint where the skeleton branches.
+    for (int k = 0; k < static_cast<int>(treeNodes_.size()); ++k) {
+      treeNodes_[k]->setExpanded(true);
+      if (treeNodes_[k]->childCount() > 1) break;
+    }
+    State.PreviewAnimation = 1;
+    CheckBox4->setChecked(false);
+    State.PlayingAnimation = 0;
+    Actor1.SelectAnimation(0);
+    ResetVewe2(true, 0);
+    if (!treeNodes_.empty()) TreeView1Change();
+    if (!CheckBox2->isChecked()) CheckBox2->setChecked(true);
+    Actor1.OverlaySkeleton = CheckBox1->isChecked();
+  });
+}
+
+void TForm1::DeleteSkelet() {
+  setEnabled(false);
+  SetListClickAttached(false);
+  ListBox1->clear();
+  SetListClickAttached(true);
+  SetTreeChangeAttached(false);
+  TreeView1->clear();
+  treeNodes_.clear();
+  SetTreeChangeAttached(true);
+  FreeMarkerTree(*GLScene1.PointOfView);
+  // Further root markers sit beside PointOfView.
+  while (GLScene1.GLDummyCube2.ChildCount() > 1) GLScene1.GLDummyCube2.DeleteChild(1);
+  State.SelectedMarker = nullptr;
+  // The links name markers that no longer exist.
+  State.JointLinks.clear();
+  State.JointLinkCount = 0;
+  setEnabled(true);
+}
+
+void TForm1::AddSkelet(int sphereParts, float sphereWidth, float boneWidth) {
+  TSkeleton& skeleton = Actor1.Skeleton;
+  TSkeletonFrame& frame0 = skeleton.Frames[0];
+  State.JointLinks.assign(std::max(frame0.Position.size(), size_t{1}) - 1, TJointLink{});
+  SetTreeChangeAttached(false);
+  State.JointLinkCount = 0;
+  const std::vector<TMatrix>& local = frame0.LocalMatrices();
+  const bool markersVisible = GLScene1.PointOfView->Visible;
+  for (int r = 0; r < skeleton.RootBones.Count(); ++r) {
+    const TSkeletonBone& root = skeleton.RootBones[r];
+    // Every root gets a top node and a root marker of its own, so the links stay in pre-order.
+    auto* node = new QTreeWidgetItem(TreeView1);
+    node->setText(0, QString::fromLocal8Bit(root.Name));
+    node->setData(0, Qt::UserRole, State.JointLinkCount);
+    treeNodes_.push_back(node);
+    SceneNode* marker = GLScene1.PointOfView;
+    if (r > 0) {
+      marker = GLScene1.GLDummyCube2.AddChild(SceneNodeKind::DummyCube);
+      marker->Visible = markersVisible;
+    }
+    marker->Tag = State.JointLinkCount;
+    if (root.BoneId >= 0 && root.BoneId < static_cast<int>(local.size()))
+      marker->SetMatrix(local[root.BoneId]);
+    if (State.JointLinkCount >= static_cast<int>(State.JointLinks.size()))
+      State.JointLinks.resize(State.JointLinkCount + 1);
+    State.JointLinks[State.JointLinkCount] = {marker, State.JointLinkCount, root.BoneId};
+    ++State.JointLinkCount;
+    AddBoneMarkers(root, node, marker, sphereParts, sphereWidth, boneWidth);
+  }
+  State.JointLinks.resize(State.JointLinkCount);
+  if (!treeNodes_.empty()) TreeView1->setCurrentItem(treeNodes_[0]);
+  SetTreeChangeAttached(true);
+  State.RestPose = TakeRestPose(frame0);
+  State.CurrentFrame = 0;
+  State.CurrentJoint = 0;
+  ListBoxUpdate1(false, 0);
+  if (Panel1->isHidden()) Panel1->show();
+}
+
+void TForm1::File1Click() {
+  const bool loaded = ModelLoaded();
+  for (QAction* item : {Mergefile1, Save1, Saveanimationwithmodel1, Savedelta1, Adddelta1})
+    item->setEnabled(loaded);
+}
