@@ -1,0 +1,737 @@
+#include "scene/SceneRenderer.h"
+
+#include <QDebug>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLPixelTransferOptions>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "document/Actor.h"
+#include "scene/ImageMaterialLibrary.h"
+#include "scene/Scene.h"
+
+namespace {
+
+// Matrices are stored by rows for row vectors (p * M). Handed to OpenGL as they are, column-major
+// reading transposes them, which is exactly the matrix for column vectors (M^T * p), so the
+// shaders multiply matrix * vector with no further transposes.
+const char* const kSurfaceVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aTexCoord;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vTexCoord;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPosition = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vTexCoord = aTexCoord;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Unlit: the colour times the texture. Lit: Blinn-Phong per fragment with two point lights,
+// lighting both sides of a surface (the normal is turned towards the eye).
+const char* const kSurfaceFragmentShader = R"(#version 330 core
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vTexCoord;
+uniform vec4 uColor;
+uniform vec4 uAmbient;
+uniform vec4 uSpecular;
+uniform float uShininess;
+uniform bool uTextured;
+uniform bool uModulate;
+uniform sampler2D uTexture;
+uniform bool uLighting;
+uniform vec3 uEye;
+uniform vec3 uLightPosition[2];
+uniform vec4 uLightAmbient[2];
+uniform vec4 uLightDiffuse[2];
+uniform vec4 uLightSpecular[2];
+out vec4 fragColor;
+void main() {
+  vec4 texel = uTextured ? texture(uTexture, vTexCoord) : vec4(1.0);
+  if (!uLighting) {
+    fragColor = vec4(uColor.rgb * texel.rgb, uColor.a * texel.a);
+    return;
+  }
+  vec3 toEye = normalize(uEye - vWorldPosition);
+  vec3 n = length(vNormal) > 1e-12 ? normalize(vNormal) : toEye;
+  if (dot(n, toEye) < 0.0) n = -n;
+  vec3 lit = vec3(0.0);
+  vec3 highlight = vec3(0.0);
+  for (int i = 0; i < 2; ++i) {
+    vec3 toLight = normalize(uLightPosition[i] - vWorldPosition);
+    float diffuse = max(dot(n, toLight), 0.0);
+    lit += uLightAmbient[i].rgb * uAmbient.rgb + uLightDiffuse[i].rgb * uColor.rgb * diffuse;
+    if (diffuse > 0.0) {
+      vec3 halfway = normalize(toLight + toEye);
+      highlight += uLightSpecular[i].rgb * uSpecular.rgb *
+                   pow(max(dot(n, halfway), 0.0), uShininess);
+    }
+  }
+  vec3 rgb = uTextured ? (uModulate ? lit * texel.rgb : texel.rgb) : lit;
+  fragColor = vec4(min(rgb + highlight, vec3(1.0)), uColor.a * texel.a);
+}
+)";
+
+// Lines and points in world space. Each vertex also carries the other end of its line, so the
+// line's major axis on screen is known for stippling; the homogeneous difference avoids dividing
+// by a w that may be zero or negative for ends behind the eye.
+const char* const kLineVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aOther;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec2 uViewport;
+uniform float uPointSize;
+out vec4 vColor;
+flat out int vAlongX;
+void main() {
+  vec4 a = uViewProjection * vec4(aPosition, 1.0);
+  vec4 b = uViewProjection * vec4(aOther, 1.0);
+  vec2 d = (a.xy * b.w - b.xy * a.w) * uViewport;
+  vAlongX = abs(d.x) >= abs(d.y) ? 1 : 0;
+  vColor = aColor;
+  gl_PointSize = uPointSize;
+  gl_Position = a;
+}
+)";
+
+// The stipple pattern holds one bit per pixel along the line's major screen axis, lowest bit
+// first, as line stippling counted it.
+const char* const kLineFragmentShader = R"(#version 330 core
+in vec4 vColor;
+flat in int vAlongX;
+uniform int uStipple;
+out vec4 fragColor;
+void main() {
+  float along = vAlongX == 1 ? gl_FragCoord.x : gl_FragCoord.y;
+  int bit = int(floor(along)) & 15;
+  if (((uStipple >> bit) & 1) == 0) discard;
+  fragColor = vColor;
+}
+)";
+
+// One triangle covering the viewport; the fragment shader turns each pixel into a view
+// direction and shades the dome from the horizon to the zenith, with a glow around the sun.
+const char* const kSkyVertexShader = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = corner;
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uDomeUp;
+uniform vec3 uSunDirection;
+uniform float uHaze;
+uniform vec4 uSunZenithColor;
+uniform vec4 uSunDawnColor;
+uniform vec4 uHazeColor;
+uniform vec4 uSkyColor;
+uniform vec4 uNightColor;
+uniform vec4 uDeepColor;
+out vec4 fragColor;
+void main() {
+  vec3 direction = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
+  float elevation = dot(direction, uDomeUp);
+  vec3 rgb;
+  if (elevation >= 0.0) {
+    rgb = mix(uHazeColor.rgb, uSkyColor.rgb, smoothstep(0.0, uHaze, elevation));
+    rgb = mix(rgb, uDeepColor.rgb, smoothstep(uHaze, 1.0, elevation));
+  } else {
+    rgb = mix(uHazeColor.rgb, uNightColor.rgb, smoothstep(0.0, uHaze, -elevation));
+  }
+  float sunHeight = clamp(dot(uSunDirection, uDomeUp), 0.0, 1.0);
+  vec3 sun = mix(uSunDawnColor.rgb, uSunZenithColor.rgb, sunHeight);
+  float glow = pow(max(dot(direction, uSunDirection), 0.0), 64.0);
+  fragColor = vec4(mix(rgb, sun, glow), 1.0);
+}
+)";
+
+constexpr int kLineFloats = 10;  // position, other end, colour
+constexpr int kSolid = 0xFFFF;
+constexpr int kAxesStipple = 0xCCCC;
+constexpr float kPi = std::numbers::pi_v<float>;
+// x red, y green, z blue: full on the positive half, half intensity on the negative one.
+const TColorRGBA kAxisColors[3][2] = {{{1, 0, 0, 1}, {0.5f, 0, 0, 1}},
+                                      {{0, 1, 0, 1}, {0, 0.5f, 0, 1}},
+                                      {{0, 0, 1, 1}, {0, 0, 0.5f, 1}}};
+
+TAffineVector Add(const TAffineVector& a, const TAffineVector& b) {
+  return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
+}
+TAffineVector Scaled(const TAffineVector& v, float s) { return {v.X * s, v.Y * s, v.Z * s}; }
+TAffineVector Cross(const TAffineVector& a, const TAffineVector& b) {
+  return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+}
+TAffineVector RowOf(const TMatrix& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
+
+TMatrix Scaling(float x, float y, float z) {
+  TMatrix m = TMatrix::Identity();
+  m.m[0][0] = x;
+  m.m[1][1] = y;
+  m.m[2][2] = z;
+  return m;
+}
+
+QVector3D ToQt(const TAffineVector& v) { return {v.X, v.Y, v.Z}; }
+QVector4D ToQt(const TColorRGBA& c) { return {c.R, c.G, c.B, c.A}; }
+
+void AppendVertex(std::vector<float>& out, const TAffineVector& p, const TAffineVector& other,
+                  const TColorRGBA& color) {
+  out.insert(out.end(),
+             {p.X, p.Y, p.Z, other.X, other.Y, other.Z, color.R, color.G, color.B, color.A});
+}
+
+void AppendLine(std::vector<float>& out, const TAffineVector& a, const TAffineVector& b,
+                const TColorRGBA& color) {
+  AppendVertex(out, a, b, color);
+  AppendVertex(out, b, a, color);
+}
+
+// Unit sphere: positions double as normals.
+void SphereGeometry(int slices, int stacks, std::vector<float>& vertices,
+                    std::vector<uint32_t>& indices) {
+  for (int i = 0; i <= stacks; ++i) {
+    const float phi = kPi * float(i) / float(stacks);
+    const float y = std::cos(phi), r = std::sin(phi);
+    for (int j = 0; j <= slices; ++j) {
+      const float theta = 2 * kPi * float(j) / float(slices);
+      const float x = r * std::cos(theta), z = r * std::sin(theta);
+      vertices.insert(vertices.end(), {x, y, z, x, y, z});
+    }
+  }
+  for (int i = 0; i < stacks; ++i)
+    for (int j = 0; j < slices; ++j) {
+      const uint32_t a = uint32_t(i * (slices + 1) + j), b = a + uint32_t(slices + 1);
+      indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+}
+
+// Height 1 centred on the origin along y, radii as given; closed with a disc at each end.
+void CylinderGeometry(int slices, int stacks, float top, float bottom, std::vector<float>& vertices,
+                      std::vector<uint32_t>& indices) {
+  for (int i = 0; i <= stacks; ++i) {
+    const float t = float(i) / float(stacks);
+    const float y = t - 0.5f, r = bottom + (top - bottom) * t;
+    for (int j = 0; j <= slices; ++j) {
+      const float theta = 2 * kPi * float(j) / float(slices);
+      const float c = std::cos(theta), s = std::sin(theta);
+      vertices.insert(vertices.end(), {r * c, y, r * s, c, bottom - top, s});
+    }
+  }
+  for (int i = 0; i < stacks; ++i)
+    for (int j = 0; j < slices; ++j) {
+      const uint32_t a = uint32_t(i * (slices + 1) + j), b = a + uint32_t(slices + 1);
+      indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  for (const float end : {-0.5f, 0.5f}) {
+    const float r = end < 0 ? bottom : top;
+    if (r <= 0) continue;
+    const uint32_t centre = uint32_t(vertices.size() / 6);
+    vertices.insert(vertices.end(), {0, end, 0, 0, end * 2, 0});
+    for (int j = 0; j <= slices; ++j) {
+      const float theta = 2 * kPi * float(j) / float(slices);
+      vertices.insert(vertices.end(),
+                      {r * std::cos(theta), end, r * std::sin(theta), 0, end * 2, 0});
+    }
+    for (int j = 0; j < slices; ++j)
+      indices.insert(indices.end(), {centre, centre + 1 + uint32_t(j), centre + 2 + uint32_t(j)});
+  }
+}
+
+}  // namespace
+
+void ReportGlErrors(QOpenGLFunctions_3_3_Core& gl, const char* file, int line) {
+  for (GLenum error = gl.glGetError(); error != GL_NO_ERROR; error = gl.glGetError())
+    qWarning("OpenGL error 0x%04x at %s:%d", error, file, line);
+}
+
+SceneRenderer::~SceneRenderer() { Release(); }
+
+bool SceneRenderer::Initialize() {
+  if (initialized_) return true;
+  if (!initializeOpenGLFunctions()) {
+    qWarning("SceneRenderer: the context offers no OpenGL 3.3 core functions");
+    return false;
+  }
+  const auto build = [](QOpenGLShaderProgram& program, const char* vertex, const char* fragment,
+                        const char* name) {
+    if (program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) &&
+        program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) && program.link())
+      return true;
+    qWarning("SceneRenderer: the %s shaders failed: %s", name, qPrintable(program.log()));
+    return false;
+  };
+  if (!build(surfaceProgram_, kSurfaceVertexShader, kSurfaceFragmentShader, "surface") ||
+      !build(lineProgram_, kLineVertexShader, kLineFragmentShader, "line") ||
+      !build(skyProgram_, kSkyVertexShader, kSkyFragmentShader, "sky dome"))
+    return false;
+
+  lineVao_.create();
+  lineVao_.bind();
+  lineBuffer_.create();
+  lineBuffer_.setUsagePattern(QOpenGLBuffer::StreamDraw);
+  lineBuffer_.bind();
+  const GLsizei stride = kLineFloats * sizeof(float);
+  for (GLuint location : {0u, 1u, 2u}) glEnableVertexAttribArray(location);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(6 * sizeof(float)));
+  lineVao_.release();
+  skyVao_.create();
+
+  surfaceUniforms_.model = surfaceProgram_.uniformLocation("uModel");
+  surfaceUniforms_.normalMatrix = surfaceProgram_.uniformLocation("uNormalMatrix");
+  surfaceUniforms_.viewProjection = surfaceProgram_.uniformLocation("uViewProjection");
+  surfaceUniforms_.color = surfaceProgram_.uniformLocation("uColor");
+  surfaceProgram_.bind();
+  surfaceProgram_.setUniformValue("uTexture", 0);
+  surfaceProgram_.release();
+  RIGMORA_GL_CHECK(*this);
+  initialized_ = true;
+  return true;
+}
+
+void SceneRenderer::Release() {
+  DestroyActorMeshes();
+  const auto destroyShapes = [](auto& shapes) {
+    for (auto& [key, mesh] : shapes) {
+      mesh->vao.destroy();
+      mesh->vertices.destroy();
+      mesh->indices.destroy();
+    }
+    shapes.clear();
+  };
+  destroyShapes(spheres_);
+  destroyShapes(cylinders_);
+  lineVao_.destroy();
+  lineBuffer_.destroy();
+  skyVao_.destroy();
+  surfaceProgram_.removeAllShaders();
+  lineProgram_.removeAllShaders();
+  skyProgram_.removeAllShaders();
+  initialized_ = false;
+}
+
+void SceneRenderer::DestroyActorMeshes() {
+  for (auto& mesh : actorMeshes_) {
+    mesh->vao.destroy();
+    mesh->posed.destroy();
+    mesh->texCoords.destroy();
+    mesh->indices.destroy();
+  }
+  actorMeshes_.clear();
+  textures_.clear();
+  builtActor_ = nullptr;
+  builtMaterials_ = nullptr;
+}
+
+void SceneRenderer::Render(Scene& scene, int pixelWidth, int pixelHeight, int logicalWidth,
+                           int logicalHeight) {
+  if (!initialized_) return;
+  Frame frame;
+  frame.pixelWidth = std::max(pixelWidth, 1);
+  frame.pixelHeight = std::max(pixelHeight, 1);
+  const TMatrix view = scene.Camera.ViewMatrix();
+  frame.viewProjection = view * scene.Camera.ProjectionMatrix(logicalWidth, logicalHeight);
+  frame.eye = scene.Camera.Position;
+  const TMatrix eyeToWorld = AffineInverse(view);
+  const SceneLight* lights[2] = {&scene.GLLightSource1, &scene.GLLightSource2};
+  for (int i = 0; i < 2; ++i)
+    frame.lightPosition[i] = lights[i]->AttachedToCamera
+                                 ? TransformPoint(lights[i]->Position, eyeToWorld)
+                                 : lights[i]->Position;
+
+  glViewport(0, 0, frame.pixelWidth, frame.pixelHeight);
+  const TColorRGBA& background = scene.BackgroundColor;
+  glClearColor(background.R, background.G, background.B, 1);
+  glClearDepth(1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  // Translucent colours blend over what is behind; the framebuffer's alpha stays opaque.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+
+  if (scene.EarthSkyDome.Visible) DrawSkyDome(scene, logicalWidth, logicalHeight);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  if (scene.XYZGrid1.Visible) DrawGrid(scene, frame);
+  if (scene.Actor && scene.ActorVisible) DrawActor(scene, frame);
+  if (!scene.Actor && builtActor_) DestroyActorMeshes();  // nothing to keep them for
+  DrawNodes(scene, frame);
+  if (scene.Actor && scene.ActorVisible && scene.Actor->OverlaySkeleton)
+    DrawSkeletonOverlay(scene, frame);
+  glEnable(GL_DEPTH_TEST);
+  RIGMORA_GL_CHECK(*this);
+}
+
+void SceneRenderer::DrawSkyDome(const Scene& scene, int logicalWidth, int logicalHeight) {
+  const SceneSkyDome& dome = scene.EarthSkyDome;
+  const SceneCamera& camera = scene.Camera;
+  // The eye's axes in world space are the columns of the view matrix.
+  const TMatrix view = camera.ViewMatrix();
+  const TAffineVector right{view.m[0][0], view.m[1][0], view.m[2][0]};
+  const TAffineVector up{view.m[0][1], view.m[1][1], view.m[2][1]};
+  const TAffineVector back{view.m[0][2], view.m[1][2], view.m[2][2]};
+  const float halfHeight = float(std::max(logicalHeight, 1)) / (2 * 9.6f * camera.FocalLength);
+  const float halfWidth =
+      halfHeight * float(std::max(logicalWidth, 1)) / float(std::max(logicalHeight, 1));
+  TAffineVector domeUp = Normalized(dome.Direction);
+  if (domeUp == TAffineVector{}) domeUp = {0, 1, 0};
+  // The sun stands SunElevation degrees above the horizon, towards the dome's Up side.
+  TAffineVector towards = Cross(Cross(domeUp, dome.Up), domeUp);
+  towards = Normalized(towards);
+  if (towards == TAffineVector{}) towards = {1, 0, 0};
+  const float elevation = dome.SunElevation * kPi / 180;
+  const TAffineVector sun =
+      Add(Scaled(towards, std::cos(elevation)), Scaled(domeUp, std::sin(elevation)));
+
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  skyProgram_.bind();
+  skyProgram_.setUniformValue("uForward", ToQt(Scaled(back, -1)));
+  skyProgram_.setUniformValue("uRight", ToQt(Scaled(right, halfWidth)));
+  skyProgram_.setUniformValue("uUp", ToQt(Scaled(up, halfHeight)));
+  skyProgram_.setUniformValue("uDomeUp", ToQt(domeUp));
+  skyProgram_.setUniformValue("uSunDirection", ToQt(sun));
+  skyProgram_.setUniformValue("uHaze", std::clamp(dome.Turbidity / 60, 0.05f, 0.9f));
+  skyProgram_.setUniformValue("uSunZenithColor", ToQt(dome.SunZenithColor));
+  skyProgram_.setUniformValue("uSunDawnColor", ToQt(dome.SunDawnColor));
+  skyProgram_.setUniformValue("uHazeColor", ToQt(dome.HazeColor));
+  skyProgram_.setUniformValue("uSkyColor", ToQt(dome.SkyColor));
+  skyProgram_.setUniformValue("uNightColor", ToQt(dome.NightColor));
+  skyProgram_.setUniformValue("uDeepColor", ToQt(dome.DeepColor));
+  skyVao_.bind();
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  skyVao_.release();
+  skyProgram_.release();
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::DrawLineVertices(const Frame& frame, GLenum mode,
+                                     const std::vector<float>& vertices, int stipple,
+                                     float pointSize) {
+  if (vertices.empty()) return;
+  lineProgram_.bind();
+  glUniformMatrix4fv(lineProgram_.uniformLocation("uViewProjection"), 1, GL_FALSE,
+                     &frame.viewProjection.m[0][0]);
+  lineProgram_.setUniformValue("uViewport", QVector2D(frame.pixelWidth, frame.pixelHeight));
+  lineProgram_.setUniformValue("uPointSize", pointSize);
+  lineProgram_.setUniformValue("uStipple", stipple);
+  lineVao_.bind();
+  lineBuffer_.bind();
+  lineBuffer_.allocate(vertices.data(), int(vertices.size() * sizeof(float)));
+  glDrawArrays(mode, 0, GLsizei(vertices.size() / kLineFloats));
+  lineVao_.release();
+  lineProgram_.release();
+}
+
+void SceneRenderer::DrawGrid(const Scene& scene, const Frame& frame) {
+  const SceneGrid& grid = scene.XYZGrid1;
+  lineVertices_.clear();
+  if (grid.Step > 0) {
+    const TAffineVector& at = grid.Position;
+    // Counting steps keeps rounding from dropping or adding the last line.
+    const int zLines = int(std::floor((grid.ZMax - grid.ZMin) / grid.Step + 1e-4f));
+    for (int i = 0; i <= zLines; ++i) {
+      const float z = grid.ZMin + float(i) * grid.Step;
+      AppendLine(lineVertices_, Add(at, {grid.XMin, 0, z}), Add(at, {grid.XMax, 0, z}),
+                 grid.LineColor);
+    }
+    const int xLines = int(std::floor((grid.XMax - grid.XMin) / grid.Step + 1e-4f));
+    for (int i = 0; i <= xLines; ++i) {
+      const float x = grid.XMin + float(i) * grid.Step;
+      AppendLine(lineVertices_, Add(at, {x, 0, grid.ZMin}), Add(at, {x, 0, grid.ZMax}),
+                 grid.LineColor);
+    }
+  }
+  DrawLineVertices(frame, GL_LINES, lineVertices_, kSolid, 1);
+}
+
+bool SceneRenderer::ActorLayoutCurrent(const Scene& scene) const {
+  const TGLActor* actor = scene.Actor;
+  if (actor != builtActor_ || scene.Materials != builtMaterials_ ||
+      scene.ActorGeneration != builtGeneration_ || actor->MeshObjects.size() != actorMeshes_.size())
+    return false;
+  for (size_t i = 0; i < actorMeshes_.size(); ++i) {
+    const TSkeletonMeshObject* mesh = actor->MeshObjects[i].get();
+    if (mesh != actorMeshes_[i]->source || !actorMeshes_[i]->layout.FitsMesh(*mesh)) return false;
+  }
+  return true;
+}
+
+void SceneRenderer::UploadTexture(const std::string& name, const ImageMaterialLibrary* materials) {
+  if (!materials || textures_.count(name)) return;
+  const ImageMaterial* material = materials->Find(name);
+  if (!material || material->image.isNull()) return;
+  // QImage rows run top to bottom; OpenGL's first row is t = 0. SMD texture coordinates put
+  // v = 0 at the image's bottom, so the bottom row goes first.
+  const QImage image = material->image.convertToFormat(QImage::Format_RGBA8888).mirrored();
+  auto texture = std::make_unique<QOpenGLTexture>(QOpenGLTexture::Target2D);
+  texture->setFormat(QOpenGLTexture::RGBA8_UNorm);
+  texture->setSize(image.width(), image.height());
+  texture->setMipLevels(material->linearMipmapped ? texture->maximumMipLevels() : 1);
+  texture->allocateStorage(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+  QOpenGLPixelTransferOptions options;
+  options.setAlignment(4);
+  options.setRowLength(int(image.bytesPerLine() / 4));
+  texture->setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, image.constBits(), &options);
+  if (material->linearMipmapped) {
+    texture->generateMipMaps();
+    texture->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
+  } else {
+    texture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
+  }
+  texture->setWrapMode(QOpenGLTexture::Repeat);
+  textures_.emplace(name, std::move(texture));
+}
+
+void SceneRenderer::RebuildActor(const Scene& scene) {
+  DestroyActorMeshes();
+  builtActor_ = scene.Actor;
+  builtMaterials_ = scene.Materials;
+  builtGeneration_ = scene.ActorGeneration;
+
+  for (const auto& source : scene.Actor->MeshObjects) {
+    auto mesh = std::make_unique<ActorMesh>();
+    mesh->source = source.get();
+    mesh->layout.Build(*source);
+    const ActorMeshBuffers& layout = mesh->layout;
+    if (!layout.Indices().empty()) {
+      mesh->vao.create();
+      mesh->vao.bind();
+      mesh->posed.create();
+      mesh->posed.setUsagePattern(QOpenGLBuffer::DynamicDraw);
+      mesh->posed.bind();
+      mesh->posed.allocate(layout.PositionsNormals().data(),
+                           int(layout.PositionsNormals().size() * sizeof(float)));
+      const GLsizei stride = ActorMeshBuffers::kPositionNormalFloats * sizeof(float);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(3 * sizeof(float)));
+      mesh->texCoords.create();
+      mesh->texCoords.bind();
+      mesh->texCoords.allocate(layout.TexCoords().data(),
+                               int(layout.TexCoords().size() * sizeof(float)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+      mesh->indices.create();
+      mesh->indices.bind();
+      mesh->indices.allocate(layout.Indices().data(),
+                             int(layout.Indices().size() * sizeof(uint32_t)));
+      mesh->vao.release();
+      for (const auto& group : layout.Groups()) UploadTexture(group.MaterialName, scene.Materials);
+    }
+    actorMeshes_.push_back(std::move(mesh));
+  }
+  RIGMORA_GL_CHECK(*this);
+}
+
+void SceneRenderer::SetSurfaceUniforms(const Scene& scene, const Frame& frame) {
+  surfaceProgram_.bind();
+  glUniformMatrix4fv(surfaceUniforms_.viewProjection, 1, GL_FALSE, &frame.viewProjection.m[0][0]);
+  surfaceProgram_.setUniformValue("uLighting", scene.Lighting);
+  surfaceProgram_.setUniformValue("uEye", ToQt(frame.eye));
+  const SceneLight* lights[2] = {&scene.GLLightSource1, &scene.GLLightSource2};
+  for (int i = 0; i < 2; ++i) {
+    const std::string index = "[" + std::to_string(i) + "]";
+    surfaceProgram_.setUniformValue(("uLightPosition" + index).c_str(),
+                                    ToQt(frame.lightPosition[i]));
+    surfaceProgram_.setUniformValue(("uLightAmbient" + index).c_str(), ToQt(lights[i]->Ambient));
+    surfaceProgram_.setUniformValue(("uLightDiffuse" + index).c_str(), ToQt(lights[i]->Diffuse));
+    surfaceProgram_.setUniformValue(("uLightSpecular" + index).c_str(), ToQt(lights[i]->Specular));
+  }
+  // The usual default material: a little ambient, no highlight.
+  surfaceProgram_.setUniformValue("uAmbient", QVector4D(0.2f, 0.2f, 0.2f, 1));
+  surfaceProgram_.setUniformValue("uSpecular", QVector4D(0, 0, 0, 1));
+  surfaceProgram_.setUniformValue("uShininess", 16.0f);
+  surfaceProgram_.setUniformValue("uTextured", false);
+  surfaceProgram_.setUniformValue("uModulate", true);
+}
+
+void SceneRenderer::SetModel(const TMatrix& model) {
+  glUniformMatrix4fv(surfaceUniforms_.model, 1, GL_FALSE, &model.m[0][0]);
+  // Normals take the inverse transpose; stored by rows and read by columns, that is the
+  // inverse's 3x3 part transposed once more.
+  const TMatrix inverse = AffineInverse(model);
+  GLfloat normal[9];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) normal[r * 3 + c] = inverse.m[c][r];
+  glUniformMatrix3fv(surfaceUniforms_.normalMatrix, 1, GL_FALSE, normal);
+}
+
+void SceneRenderer::DrawActor(Scene& scene, const Frame& frame) {
+  TGLActor& actor = *scene.Actor;
+  const bool changed = actor.Changed();
+  if (changed) actor.PrepareForDrawing();
+  if (!ActorLayoutCurrent(scene)) {
+    RebuildActor(scene);  // uploads the pose just prepared
+  } else if (changed) {
+    for (size_t i = 0; i < actorMeshes_.size(); ++i) {
+      ActorMesh& mesh = *actorMeshes_[i];
+      if (!mesh.posed.isCreated() || !mesh.layout.UpdatePose(*actor.MeshObjects[i])) continue;
+      mesh.posed.bind();
+      mesh.posed.write(0, mesh.layout.PositionsNormals().data(),
+                       int(mesh.layout.PositionsNormals().size() * sizeof(float)));
+      mesh.posed.release();
+    }
+  }
+
+  SetSurfaceUniforms(scene, frame);
+  SetModel(scene.ActorMatrix);
+  // Untextured surfaces are white; lit, they reflect like the usual default material.
+  const QVector4D colour = scene.Lighting ? QVector4D(0.8f, 0.8f, 0.8f, 1) : QVector4D(1, 1, 1, 1);
+  surfaceProgram_.setUniformValue(surfaceUniforms_.color, colour);
+  glActiveTexture(GL_TEXTURE0);
+  for (const auto& mesh : actorMeshes_) {
+    if (!mesh->vao.isCreated()) continue;
+    mesh->vao.bind();
+    for (const auto& group : mesh->layout.Groups()) {
+      if (group.Count == 0) continue;
+      const ImageMaterial* material =
+          scene.Materials ? scene.Materials->Find(group.MaterialName) : nullptr;
+      const auto texture = textures_.find(group.MaterialName);
+      const bool textured =
+          material && material->enabled && texture != textures_.end() && texture->second;
+      surfaceProgram_.setUniformValue("uTextured", textured);
+      surfaceProgram_.setUniformValue("uModulate", !material || material->modulate);
+      if (textured) texture->second->bind(0);
+      glDrawElements(GL_TRIANGLES, GLsizei(group.Count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(group.First * sizeof(uint32_t)));
+      if (textured) texture->second->release(0);
+    }
+    mesh->vao.release();
+  }
+  surfaceProgram_.release();
+  RIGMORA_GL_CHECK(*this);
+}
+
+void SceneRenderer::UploadShape(ShapeMesh& mesh, const std::vector<float>& vertices,
+                                const std::vector<uint32_t>& indices) {
+  mesh.vao.create();
+  mesh.vao.bind();
+  mesh.vertices.create();
+  mesh.vertices.bind();
+  mesh.vertices.allocate(vertices.data(), int(vertices.size() * sizeof(float)));
+  const GLsizei stride = 6 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  glDisableVertexAttribArray(2);
+  mesh.indices.create();
+  mesh.indices.bind();
+  mesh.indices.allocate(indices.data(), int(indices.size() * sizeof(uint32_t)));
+  mesh.vao.release();
+  mesh.indexCount = int(indices.size());
+}
+
+SceneRenderer::ShapeMesh& SceneRenderer::SphereMesh(int slices, int stacks) {
+  auto& slot = spheres_[{slices, stacks}];
+  if (!slot) {
+    slot = std::make_unique<ShapeMesh>();
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    SphereGeometry(slices, stacks, vertices, indices);
+    UploadShape(*slot, vertices, indices);
+  }
+  return *slot;
+}
+
+SceneRenderer::ShapeMesh& SceneRenderer::CylinderMesh(int slices, int stacks, float topRadius,
+                                                      float bottomRadius) {
+  auto& slot = cylinders_[{slices, stacks, topRadius, bottomRadius}];
+  if (!slot) {
+    slot = std::make_unique<ShapeMesh>();
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    CylinderGeometry(slices, stacks, topRadius, bottomRadius, vertices, indices);
+    UploadShape(*slot, vertices, indices);
+  }
+  return *slot;
+}
+
+void SceneRenderer::DrawNodes(const Scene& scene, const Frame& frame) {
+  SetSurfaceUniforms(scene, frame);
+  lineVertices_.clear();
+  const float length = scene.AxesLength;
+  const auto draw = [&](const SceneNode& node, const TMatrix& absolute) {
+    if (node.ShowAxes) {
+      const TAffineVector origin = RowOf(absolute, 3);
+      for (int axis = 0; axis < 3; ++axis) {
+        const TAffineVector direction = Scaled(Normalized(RowOf(absolute, axis)), length);
+        AppendLine(lineVertices_, origin, Add(origin, direction), kAxisColors[axis][0]);
+        AppendLine(lineVertices_, origin, Add(origin, Scaled(direction, -1)), kAxisColors[axis][1]);
+      }
+    }
+    const int slices = std::max(node.Slices, 3);
+    const int stacks = std::max(node.Stacks, 1);
+    ShapeMesh* mesh = nullptr;
+    TMatrix model;
+    if (node.Kind() == SceneNodeKind::Sphere) {
+      mesh = &SphereMesh(slices, std::max(stacks, 2));
+      model = Scaling(node.Radius * node.Scale.X, node.Radius * node.Scale.Y,
+                      node.Radius * node.Scale.Z) *
+              absolute;
+    } else if (node.Kind() == SceneNodeKind::Cylinder) {
+      // Meshes are kept for the radii's ratio; the size comes from the model matrix.
+      const float radius = std::max(node.TopRadius, node.BottomRadius);
+      if (radius <= 0) return;
+      mesh = &CylinderMesh(slices, stacks, node.TopRadius / radius, node.BottomRadius / radius);
+      model = Scaling(radius, node.Height, radius) * absolute;
+    }
+    if (!mesh) return;
+    SetModel(model);
+    surfaceProgram_.setUniformValue(surfaceUniforms_.color, ToQt(node.Diffuse));
+    mesh->vao.bind();
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    mesh->vao.release();
+  };
+  const TMatrix identity = TMatrix::Identity();
+  for (const SceneNode* root : {&scene.GroundAxis, &scene.DummyCube1, &scene.GLDummyCube2})
+    ForEachShownNode(*root, identity, draw);
+  surfaceProgram_.release();
+  DrawLineVertices(frame, GL_LINES, lineVertices_, kAxesStipple, 1);
+  RIGMORA_GL_CHECK(*this);
+}
+
+void SceneRenderer::DrawSkeletonOverlay(const Scene& scene, const Frame& frame) {
+  BuildSkeletonOverlay(scene.Actor->Skeleton, overlayJoints_, overlayBones_);
+  const TColorRGBA white{1, 1, 1, 1};
+  lineVertices_.clear();
+  for (size_t i = 0; i + 1 < overlayBones_.size(); i += 2)
+    AppendLine(lineVertices_, TransformPoint(overlayBones_[i], scene.ActorMatrix),
+               TransformPoint(overlayBones_[i + 1], scene.ActorMatrix), white);
+  pointVertices_.clear();
+  for (const TAffineVector& joint : overlayJoints_) {
+    const TAffineVector p = TransformPoint(joint, scene.ActorMatrix);
+    AppendVertex(pointVertices_, p, p, white);
+  }
+  glDisable(GL_DEPTH_TEST);
+  DrawLineVertices(frame, GL_LINES, lineVertices_, kSolid, 1);
+  DrawLineVertices(frame, GL_POINTS, pointVertices_, kSolid, 5);
+  glEnable(GL_DEPTH_TEST);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDoubleSpinBox>
+
+// What the keyboard may type into a spin edit: nothing at all, digits and signs, or those and
+// the decimal separator.
+enum class TSpinTyping { None, Integer, Decimal };
+
+// A numeric spin edit: a value shown with a fixed count of decimals, clamped to [Min, Max] when
+// set; the arrows, the Up/Down keys and the wheel step by the increment, Page Up/Down and
+// Ctrl+wheel by the page size. Change() is emitted on every change of the shown text, whether
+// typed, stepped or set from code, except through SetValueSilently.
+class TRzSpinEdit : public QDoubleSpinBox {
+  Q_OBJECT
+ public:
+  explicit TRzSpinEdit(QWidget* parent = nullptr);
+
+  // Sets every fixed setting at once and shows value without emitting Change().
+  void Setup(double min, double max, double value, double increment, double pageSize, int decimals,
+             TSpinTyping typing);
+
+  double Value() const { return value(); }
+  // Clamps to [Min, Max]; emits Change() when the shown text changes. A NaN is ignored.
+  void SetValue(double value);
+  // As SetValue, with the change notification suspended.
+  void SetValueSilently(double value);
+
+  double Min() const { return minimum(); }
+  double Max() const { return maximum(); }
+  double Increment() const { return singleStep(); }
+  void SetIncrement(double increment) { setSingleStep(increment); }
+  double PageSize() const { return pageSize_; }
+  int Decimals() const { return decimals(); }
+  TSpinTyping Typing() const { return typing_; }
+
+  int Tag = 0;
+
+  // Steps by steps increments, after taking in any typed text; the result is clamped and
+  // rounded to the shown decimals.
+  void stepBy(int steps) override;
+
+ signals:
+  void Change();
+
+ protected:
+  QValidator::State validate(QString& text, int& pos) const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  // Moves the value by delta the way the arrows do.
+  void StepByAmount(double delta);
+  // Emits Change() when the line edit's text differs from the one last seen.
+  void NoteShownText();
+  // Whether text could have come from typing under the current rule.
+  bool TypingAllows(const QString& text) const;
+
+  double pageSize_ = 10;
+  TSpinTyping typing_ = TSpinTyping::Decimal;
+  QString shownText_;
+  bool silent_ = false;
+  int wheelRemainder_ = 0;
+};
