@@ -44,8 +44,12 @@ class TSkeletonMeshObject {
   // Records the current geometry in bone space: globalById[b] is bone b's global matrix in the
   // bind pose. Vertices whose bone lies outside the table are bound to the identity.
   void BindMesh(const std::vector<TMatrix>& globalById);
-  // Vertices := bind vertex * G(b), normals := bind normal (w = 0) * G(b), optionally scaled to
-  // unit length, for the pose whose global matrices are globalById.
+  // Vertices := bind vertex * G(b), normals := bind normal (w = 0) * G(b), optionally of unit
+  // length, for the pose whose global matrices are globalById. Bone matrices are rigid, so unit
+  // normals come from bind normals scaled to unit length once by BindMesh.
   void ApplyPose(const std::vector<TMatrix>& globalById, bool normalizeNormals);
   int TriangleCount() const;
+
+ private:
+  TAffineVectorList unitBindNormals_;  // BindNormals scaled to unit length
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -74,8 +75,10 @@ inline std::string ModelText(const std::vector<BoneSpec>& bones, int frameCount 
 // A fresh folder for one test, removed at the end.
 class TempFolder {
  public:
+  // Tests run in parallel processes, so the folder carries the process id.
   explicit TempFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / ("rigmora-window-" + name)) {
+      : path_(std::filesystem::temp_directory_path() /
+              ("rigmora-window-" + name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

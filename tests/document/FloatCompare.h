@@ -6,7 +6,7 @@
 
 #include "document/Geometry.h"
 
-// Readable failure output for vectors and matrices; defined in GeometryTest.cpp.
+// Readable failure output for vectors and matrices.
 void PrintTo(const TAffineVector& v, std::ostream* os);
 void PrintTo(const TMatrix& m, std::ostream* os);
 
