@@ -163,7 +163,6 @@ void TForm1::BuildLayout() {
   ListBox1->setObjectName("ListBox1");
   ListBox1->setUniformItemSizes(true);
   ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-  ListBox1->setDragDropMode(QAbstractItemView::InternalMove);
   framesColumn->addWidget(ListBox1, 1);
   Splitter1->addWidget(Panel4);
 
