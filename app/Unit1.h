@@ -162,6 +162,8 @@ class TForm1 : public QMainWindow {
   // ---- Editor state and frame list (view/FrameList.cpp) ----
   // True when a document is open: the actor has at least one animation.
   bool ModelLoaded() const { return Actor1.Animations.Count() > 0; }
+  // Refills the frame list, selects line index (clamped) and rewrites the header and the frame
+  // text. Selecting from code never runs ListBox1Click, with or without keepClickHandler.
   void ListBoxUpdate1(bool keepClickHandler, int index);
   void ListBox1Click();
   // "Frame: %3d (%d-%d)".

@@ -13,11 +13,14 @@ QString TForm1::FrameText(int frame, int lastFrame) {
   return QString::fromLatin1(text);
 }
 
-void TForm1::ListBoxUpdate1(bool keepClickHandler, int index) {
+void TForm1::ListBoxUpdate1([[maybe_unused]] bool keepClickHandler, int index) {
   if (!ModelLoaded()) return;
-  if (!keepClickHandler) SetListClickAttached(false);
   const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
   ListBox1->setUpdatesEnabled(false);
+  // Qt reports every change of the current line, also those made here (through -1 and 0 while
+  // refilling, then to Index); none of them is a click, so the handler is set aside for the whole
+  // refill whether or not the caller asked to keep it.
+  SetListClickAttached(false);
   ListBox1->clear();
   QStringList lines;
   lines.reserve(frames.Count());
@@ -30,7 +33,7 @@ void TForm1::ListBoxUpdate1(bool keepClickHandler, int index) {
     if (!ListBox1->item(index)->isSelected()) ListBox1->item(index)->setSelected(true);
   }
   ListBox1->setUpdatesEnabled(true);
-  if (!keepClickHandler) SetListClickAttached(true);
+  SetListClickAttached(true);
 
   const std::string caption = Panel5Caption->text().toLocal8Bit().toStdString();
   Panel5Caption->setText(QString::fromLocal8Bit(StringManager.BeforeLast("   ", caption)) +

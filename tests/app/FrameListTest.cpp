@@ -28,7 +28,10 @@ TEST_F(FrameListTest, NothingHappensWithoutAModel) {
 
 TEST_F(FrameListTest, RefillClampsTheSelectedLine) {
   OpenFrames(42);
+  window->State.PoseChanged = false;
   window->ListBoxUpdate1(true, 500);
+  EXPECT_EQ(window->State.CurrentFrame, 0) << "callers move the current frame themselves";
+  EXPECT_FALSE(window->State.PoseChanged);
   EXPECT_EQ(window->ListBox1->count(), 42);
   EXPECT_EQ(window->ListBox1->currentRow(), 41);
   EXPECT_TRUE(window->ListBox1->item(41)->isSelected());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -53,9 +55,11 @@ class ScopedWorkingFolder {
   std::filesystem::path saved_;
 };
 
-// A fresh, empty temporary folder for one test.
+// A fresh, empty temporary folder for one test; test programs run side by side, so the folder
+// carries the process id.
 inline std::filesystem::path FreshTempFolder(const std::string& name) {
-  const auto folder = std::filesystem::temp_directory_path() / ("rigmora-test-" + name);
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("rigmora-test-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

@@ -2,7 +2,6 @@
 // animations add onto it and keep the feet on the ground, and the files in examples/ are exactly
 // what the generator writes now.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,7 +27,7 @@ std::string Slurp(const fs::path& path) {
 // The generator's output, written once per process (ctest runs the tests side by side).
 const fs::path& GeneratedFolder() {
   static const fs::path folder = [] {
-    const fs::path path = FreshTempFolder("examples-" + std::to_string(getpid()));
+    const fs::path path = FreshTempFolder("examples");
     rigmora_examples::WriteExamples(path);
     return path;
   }();

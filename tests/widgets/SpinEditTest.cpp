@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
@@ -278,9 +278,10 @@ TEST_P(SpinEditPaste, PastedTextFollowsTheRule) {
   const PasteCase& c = GetParam();
   TRzSpinEdit spin;
   Apply(spin, c.setup);
-  QGuiApplication::clipboard()->setText(c.pasted);
+  // Inserting goes through the same validation as a paste, without the X clipboard that test
+  // programs running side by side on one display would share.
   spin.selectAll();
-  QTest::keyClick(&spin, Qt::Key_V, Qt::ControlModifier);
+  spin.findChild<QLineEdit*>()->insert(c.pasted);
   EXPECT_EQ(spin.text(), c.text);
 }
 
