@@ -34,7 +34,15 @@ void TForm1::OpenModelFile(const QString& path) {
     QDir::setCurrent(file.absolutePath());
     GLMaterialLibrary1.Clear();
     ++GLScene1.ActorGeneration;
-    Actor1.LoadFile(QFile::encodeName(file.fileName()).toStdString());
+    try {
+      Actor1.LoadFile(QFile::encodeName(file.fileName()).toStdString());
+    } catch (...) {
+      // A file refused in its triangles (a bad line, a missing texture) leaves its skeleton and
+      // frames behind, which would pass for an open model without tree, markers or links.
+      Actor1.Clear();
+      GLMaterialLibrary1.Clear();
+      throw;
+    }
     QDir::setCurrent(previousFolder);
     if (Actor1.Skeleton.Frames.Count() == 0) {
       Actor1.Clear();

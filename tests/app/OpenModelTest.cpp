@@ -195,6 +195,13 @@ TEST_F(OpenModelTest, ReaderFailureLeavesAnEmptyEditor) {
       {"anim.smd", ModelText({{"a", -1}, {"b", 0}}, 2, false),
        "SMD is an animation, load model SMD first."},
       {"old.smd", "version 2\n", "SMD version 1 required"},
+      {"texture.smd",
+       ModelText({{"a", -1}}).replace(ModelText({{"a", -1}}).find("null.bmp"), 8, "gone.bmp"),
+       "Could not open file: gone.bmp"},
+      {"triangle.smd",
+       "version 1\nnodes\n  0 \"a\" -1\nend\nskeleton\ntime 0\n  0 0 0 0 0 0 0\nend\n"
+       "triangles\nnull.bmp\n  7 0 0 0 0 0 1 0 0\n  0 1 0 0 0 0 1 0 0\n  0 0 1 0 0 0 1 0 0\nend\n",
+       "Vertex bone 7 names no bone of the skeleton (line 11)"},
       {"empty.smd", "version 1\nnodes\n  0 \"a\" -1\nend\nskeleton\nend\ntriangles\nend\n",
        "The model has no skeleton frame to show."},
   };
