@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "WindowTestSupport.h"
+#include "scene/SceneNode.h"
 #include "widgets/SpinEdit.h"
 
 static ::testing::Environment* const kQt =
@@ -148,4 +149,18 @@ TEST_F(MainWindowTest, FileMenuEnablesDocumentCommandsOnlyWithAModel) {
   Open(QString(RIGMORA_FIXTURES) + "/tiny/reference.smd");
   window->File1Click();
   EXPECT_TRUE(window->Save1->isEnabled());
+}
+
+TEST_F(MainWindowTest, DocumentCommandsDoNothingWithoutAModel) {
+  window->State.PoseChanged = true;
+  window->Timer1Timer();
+  window->TreeView1Change();
+  window->Panel5Click();
+  window->ListBox1Click();
+  EXPECT_TRUE(window->State.PoseChanged) << "no refresh without a model";
+  EXPECT_EQ(window->State.CurrentJoint, -1);
+  EXPECT_EQ(window->State.SelectedMarker, nullptr);
+  EXPECT_EQ(window->Label1->text(), "");
+  EXPECT_EQ(window->StatusPanel1->text(), "");
+  EXPECT_FALSE(window->GLScene1.PointOfView->ShowAxes);
 }
