@@ -148,11 +148,17 @@ class TForm1 : public QMainWindow {
   Cadencer GLCadencer1;
 
   // ---- Window (app/Unit1.cpp) ----
+  // Hides the editing panel and starts the timer and the cadencer; runs once, from the constructor.
   void FormCreate();
+  // On the first show only, takes the background colour from ColorDialog1Color.
   void FormShow();
+  // Ties the camera's focal length to the window's outer height (height / 9.6).
   void FormResize();
+  // Every 300 ms: the title with the frame rate, then the marker refresh.
   void Timer1Timer();
+  // Each cadencer step: advances playback and asks for a redraw.
   void GLCadencer1Progress(double deltaSeconds);
+  // Closes the window, which ends the program.
   void Exit1Click();
   // The title built from the document name and a frame rate.
   static QString TitleText(const std::string& documentName, double framesPerSecond);
@@ -165,19 +171,26 @@ class TForm1 : public QMainWindow {
   // Refills the frame list, selects line index (clamped) and rewrites the header and the frame
   // text. Selecting from code never runs ListBox1Click, with or without keepClickHandler.
   void ListBoxUpdate1(bool keepClickHandler, int index);
+  // Makes the list's current line (clamped) the current frame and refreshes the inspector.
   void ListBox1Click();
   // "Frame: %3d (%d-%d)".
   static QString FrameText(int frame, int lastFrame);
 
   // ---- Opening a model (view/OpenModel.cpp) ----
+  // File > Open: asks for a reference SMD and opens it.
   void OpenFile1Click();
-  // Opens path as the dialog's choice would, from step 2 on.
+  // Opens path as a file chosen in the open dialog; a reader failure shows its message and
+  // leaves an empty editor.
   void OpenModelFile(const QString& path);
+  // Removes the frame lines, the joint tree and every marker of the previous document.
   void DeleteSkelet();
+  // Builds the tree, markers, links and rest pose of the loaded document and fills the list.
   void AddSkelet(int sphereParts, float sphereWidth, float boneWidth);
+  // Enables the document commands of the File menu exactly when a model is loaded.
   void File1Click();
 
   // ---- Joint markers (view/MarkerView.cpp) ----
+  // Adds a tree node, a marker and a link for every bone below bone, in pre-order.
   void AddBoneMarkers(const TSkeletonBone& bone, QTreeWidgetItem* parentNode,
                       SceneNode* parentMarker, int sphereParts, float sphereWidth, float boneWidth);
   // Second step of Timer1Timer: moves the markers to the current frame when the pose changed.
@@ -185,16 +198,22 @@ class TForm1 : public QMainWindow {
   // Shows or hides PointOfView and every other root marker.
   void SetMarkerTreeVisible(bool visible);
   bool MarkerTreeVisible() const;
+  // "Sphere parts", "Sphere Width" and "Bone Width" restyle the existing markers.
   void RzSpinEdit13Change();
   void RzSpinEdit4Change();
   void RzSpinEdit5Change();
+  // "Change skelet1 colors": new colours for every sphere and cylinder.
   void Button4Click();
+  // "Show skelet 1", "Show Model" and "Show skelet 2".
   void CheckBox3Click();
   void CheckBox2Click();
   void CheckBox1Click();
 
   // ---- Joint selection and inspector (editing/Inspector.cpp) ----
+  // Makes the selected node's joint current, highlights its marker and shows its values in the
+  // current frame.
   void TreeView1Change();
+  // Switches the selected marker's axes off and on.
   void Panel5Click();
   // Tree node with absolute (pre-order) index k, or none.
   QTreeWidgetItem* TreeNode(int index) const;
@@ -202,6 +221,7 @@ class TForm1 : public QMainWindow {
   static int NodeIndex(const QTreeWidgetItem* node);
 
   // ---- Viewport (editing/ViewReset.cpp) ----
+  // Puts the camera target on bone 0 of the frame (or the origin) and the camera beside it.
   void ResetVewe2(bool useFrame, int frameIndex);
 
  protected:
@@ -224,6 +244,5 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TDialogs> dialogs_;
   QMetaObject::Connection listClick_;
   QMetaObject::Connection treeChange_;
-  std::vector<QTreeWidgetItem*> treeNodes_;   // by absolute index
-  std::vector<SceneNode*> extraRootMarkers_;  // roots after the first, beside PointOfView
+  std::vector<QTreeWidgetItem*> treeNodes_;  // by absolute index
 };
