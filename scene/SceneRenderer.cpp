@@ -365,12 +365,15 @@ void SceneRenderer::Render(Scene& scene, int pixelWidth, int pixelHeight, int lo
   glClearColor(background.R, background.G, background.B, 1);
   glClearDepth(1);
   glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glEnable(GL_PROGRAM_POINT_SIZE);
-  // Translucent colours blend over what is behind; the framebuffer's alpha stays opaque.
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  // Materials are opaque: the alpha of a colour (the markers draw theirs at random) never lets
+  // what lies behind show through, and depth order needs no sorting. The framebuffer's alpha
+  // stays as cleared, 1, or the window would compose the picture as translucent.
+  glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 
   if (scene.EarthSkyDome.Visible) DrawSkyDome(scene, logicalWidth, logicalHeight);
   glEnable(GL_DEPTH_TEST);
@@ -382,6 +385,7 @@ void SceneRenderer::Render(Scene& scene, int pixelWidth, int pixelHeight, int lo
   if (scene.Actor && scene.ActorVisible && scene.Actor->OverlaySkeleton)
     DrawSkeletonOverlay(scene, frame);
   glEnable(GL_DEPTH_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   RIGMORA_GL_CHECK(*this);
 }
 

@@ -226,6 +226,14 @@ TEST_F(SceneRenderTest, MarkerSphereShowsItsColourAndLightingShadesIt) {
   EXPECT_GT(image.pixelColor(centre).blue(), image.pixelColor(nearRim).blue() + 20)
       << Describe(image.pixelColor(centre)) << " vs " << Describe(image.pixelColor(nearRim));
 
+  // A colour's alpha lets nothing behind show through: markers draw opaque.
+  scene_.Lighting = false;
+  sphere->Diffuse.A = 0.5f;
+  image = Draw();
+  EXPECT_TRUE(Close(image.pixelColor(centre), QColor(51, 102, 204)))
+      << Describe(image.pixelColor(centre));
+  EXPECT_EQ(image.pixelColor(centre).alpha(), 255);
+
   sphere->Visible = false;
   EXPECT_TRUE(Close(Draw().pixelColor(centre), kSilver));
 }
