@@ -197,7 +197,6 @@ class TForm1 : public QMainWindow {
   void RefreshMarkersStep();
   // Shows or hides PointOfView and every other root marker.
   void SetMarkerTreeVisible(bool visible);
-  bool MarkerTreeVisible() const;
   // "Sphere parts", "Sphere Width" and "Bone Width" restyle the existing markers.
   void RzSpinEdit13Change();
   void RzSpinEdit4Change();
@@ -238,6 +237,9 @@ class TForm1 : public QMainWindow {
   void ConnectHandlers();
   void SetListClickAttached(bool attached);
   void SetTreeChangeAttached(bool attached);
+  // Adds a joint's tree node as the last child of parentNode (a top node when null), numbered
+  // with the next absolute index.
+  QTreeWidgetItem* AddJointNode(QTreeWidgetItem* parentNode, const std::string& name);
   // Runs a command body through the error guard.
   void Guarded(const std::function<void()>& body);
 

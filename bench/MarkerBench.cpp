@@ -39,29 +39,13 @@ struct MarkedSkeleton {
       frame.AddEntry({1.5f, 0.25f * (id % 3), 2.0f},
                      {0.01f * id, 0.2f * std::sin(static_cast<float>(id)), 0.3f});
     const std::vector<TMatrix>& local = frame.LocalMatrices();
-    // Builds the markers in pre-order as the window does.
+    // The markers of the window: the root on PointOfView, the joints below it in pre-order.
+    SceneNode& pointOfView = *scene.PointOfView;
+    pointOfView.SetMatrix(local[0]);
+    pointOfView.Tag = 0;
+    links.push_back({&pointOfView, 0, 0});
     TRandomSequence random;
-    const MarkerStyle style;
-    std::vector<SceneNode*> markerById(kJoints + 1, nullptr);
-    std::vector<TMatrix> absoluteById(kJoints + 1);
-    const TMatrix top = scene.GLDummyCube2.AbsoluteMatrix();
-    for (TSkeletonBone* bone : skeleton.BonesInPreOrder()) {
-      const int k = static_cast<int>(links.size());
-      TSkeletonBone* parent = bone->ParentBone();
-      SceneNode* marker = nullptr;
-      if (parent == nullptr) {
-        marker = scene.PointOfView;
-        marker->SetMatrix(local[bone->BoneId]);
-        marker->Tag = k;
-        absoluteById[bone->BoneId] = local[bone->BoneId] * top;
-      } else {
-        marker = CreateJointMarker(*markerById[parent->BoneId], absoluteById[parent->BoneId], k,
-                                   bone->Name, local[bone->BoneId], style, random);
-        absoluteById[bone->BoneId] = local[bone->BoneId] * absoluteById[parent->BoneId];
-      }
-      markerById[bone->BoneId] = marker;
-      links.push_back({marker, k, bone->BoneId});
-    }
+    AddJointMarkers(*root, pointOfView, local, MarkerStyle{}, random, links, {});
   }
 };
 

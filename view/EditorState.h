@@ -30,7 +30,6 @@ class TRandomSequence {
     seed_ = seed_ * 134775813u + 1u;
     return seed_ / 4294967296.0;
   }
-  std::uint32_t Seed() const { return seed_; }
 
  private:
   std::uint32_t seed_ = 0;

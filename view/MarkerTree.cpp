@@ -10,16 +10,26 @@ namespace {
 const TCharSet kNameChars =
     MakeCharSet("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
-void ApplyColor(SceneNode& node, TRandomSequence& random) {
-  float rgba[4];
-  DrawMarkerColor(rgba, random);
-  node.Diffuse = {rgba[0], rgba[1], rgba[2], rgba[3]};
+// Index of the link whose marker is marker's parent, or -1 for a root joint's marker.
+int ParentLinkIndex(const TJointLink& link, const SceneNode& markerTreeParent) {
+  const SceneNode* parent = link.Marker->Parent();
+  return parent == nullptr || parent == &markerTreeParent ? -1 : parent->Tag;
 }
 
 }  // namespace
 
-void DrawMarkerColor(float (&rgba)[4], TRandomSequence& random) {
+void DrawMarkerColor(SceneNode& node, TRandomSequence& random) {
+  float rgba[4];
   for (float& component : rgba) component = static_cast<float>(0.5 + 0.5 * random.Next());
+  node.Diffuse = {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+bool HasSphere(const SceneNode& marker) {
+  return marker.ChildCount() >= 1 && marker.Child(0)->Kind() == SceneNodeKind::Sphere;
+}
+
+bool HasBoneCylinder(const SceneNode& marker) {
+  return marker.ChildCount() >= 2 && marker.Child(1)->Kind() == SceneNodeKind::Cylinder;
 }
 
 SceneNode* CreateJointMarker(SceneNode& parentMarker, const TMatrix& parentAbsolute, int tag,
@@ -36,22 +46,49 @@ SceneNode* CreateJointMarker(SceneNode& parentMarker, const TMatrix& parentAbsol
   sphere->Slices = style.SphereParts;
   sphere->Stacks = style.SphereParts;
   sphere->Scale = {style.SphereWidth, style.SphereWidth, style.SphereWidth};
-  ApplyColor(*sphere, random);
+  DrawMarkerColor(*sphere, random);
 
   SceneNode* cylinder = marker->AddChild(SceneNodeKind::Cylinder);
   cylinder->Height = DistanceBetweenOrigins(absolute, parentAbsolute);
   cylinder->SetMatrix(BoneCylinderMatrix(absolute, parentAbsolute));
   cylinder->Slices = 6;
   cylinder->Stacks = 4;
-  ApplyColor(*cylinder, random);
+  DrawMarkerColor(*cylinder, random);
   cylinder->TopRadius = style.BoneWidth;
   cylinder->BottomRadius = style.BoneWidth;
   return marker;
 }
 
-int ParentLinkIndex(const TJointLink& link, const SceneNode& markerTreeParent) {
-  const SceneNode* parent = link.Marker->Parent();
-  return parent == nullptr || parent == &markerTreeParent ? -1 : parent->Tag;
+void AddJointMarkers(const TSkeletonBone& bone, SceneNode& parentMarker,
+                     const std::vector<TMatrix>& local, const MarkerStyle& style,
+                     TRandomSequence& random, std::vector<TJointLink>& links,
+                     const JointVisitor& onJoint) {
+  struct Pending {
+    const TSkeletonBone* bone;
+    SceneNode* parentMarker;
+    TMatrix parentAbsolute;
+  };
+  // Depth-first with an explicit stack, children pushed in reverse so they come out in order:
+  // markers and links are created in pre-order, however deep the skeleton.
+  std::vector<Pending> stack;
+  auto pushChildren = [&stack](const TSkeletonBone& parent, SceneNode* marker,
+                               const TMatrix& absolute) {
+    for (int i = parent.Count() - 1; i >= 0; --i) stack.push_back({&parent[i], marker, absolute});
+  };
+  pushChildren(bone, &parentMarker, parentMarker.AbsoluteMatrix());
+  while (!stack.empty()) {
+    const Pending item = stack.back();
+    stack.pop_back();
+    const TSkeletonBone& child = *item.bone;
+    const bool known = child.BoneId >= 0 && child.BoneId < static_cast<int>(local.size());
+    const TMatrix matrix = known ? local[child.BoneId] : TMatrix::Identity();
+    const int link = static_cast<int>(links.size());
+    SceneNode* marker = CreateJointMarker(*item.parentMarker, item.parentAbsolute, link, child.Name,
+                                          matrix, style, random);
+    links.push_back({marker, link, child.BoneId});
+    if (onJoint) onJoint(child, link, item.parentMarker->Tag);
+    if (child.Count() > 0) pushChildren(child, marker, matrix * item.parentAbsolute);
+  }
 }
 
 void RefreshMarkers(const std::vector<TJointLink>& links, TSkeletonFrame& frame,
@@ -70,8 +107,7 @@ void RefreshMarkers(const std::vector<TJointLink>& links, TSkeletonFrame& frame,
     const TMatrix& parentAbsolute =
         parent >= 0 && parent < static_cast<int>(k) ? absolute[parent] : top;
     absolute[k] = marker.Matrix() * parentAbsolute;
-    if (parent >= 0 && marker.ChildCount() >= 2 &&
-        marker.Child(1)->Kind() == SceneNodeKind::Cylinder)
+    if (parent >= 0 && HasBoneCylinder(marker))
       marker.Child(1)->SetMatrix(BoneCylinderMatrix(absolute[k], parentAbsolute));
   }
 }

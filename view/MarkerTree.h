@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 class SceneNode;
 class TSkeleton;
+class TSkeletonBone;
 class TSkeletonFrame;
 
 // How joint markers are built: sphere slices and stacks, sphere width (twice its radius) and the
@@ -26,12 +28,25 @@ SceneNode* CreateJointMarker(SceneNode& parentMarker, const TMatrix& parentAbsol
                              const std::string& boneName, const TMatrix& localMatrix,
                              const MarkerStyle& style, TRandomSequence& random);
 
-// A colour whose four components are each 0.5 + 0.5 * r, drawn in the order red, green, blue,
-// alpha.
-void DrawMarkerColor(float (&rgba)[4], TRandomSequence& random);
+// Gives node a colour whose four components are each 0.5 + 0.5 * r, drawn in the order red,
+// green, blue, alpha.
+void DrawMarkerColor(SceneNode& node, TRandomSequence& random);
 
-// Index of the link whose marker is marker's parent, or -1 for a root joint's marker.
-int ParentLinkIndex(const TJointLink& link, const SceneNode& markerTreeParent);
+// True when the marker's first child is its sphere.
+bool HasSphere(const SceneNode& marker);
+// True when the marker's second child is its bone cylinder.
+bool HasBoneCylinder(const SceneNode& marker);
+
+// Called for each joint as its link is added: the bone, its link index and its parent's.
+using JointVisitor = std::function<void(const TSkeletonBone& bone, int link, int parentLink)>;
+
+// Creates a joint marker (CreateJointMarker) and appends a link for every bone below bone, in
+// pre-order and without recursion, under parentMarker, which carries bone's link index as its
+// tag. local holds frame 0's local matrix of every entry (an unknown bone id gets the identity).
+void AddJointMarkers(const TSkeletonBone& bone, SceneNode& parentMarker,
+                     const std::vector<TMatrix>& local, const MarkerStyle& style,
+                     TRandomSequence& random, std::vector<TJointLink>& links,
+                     const JointVisitor& onJoint);
 
 // Moves every marker to frame's local matrices, parents before children, and re-centres each
 // bone cylinder between its joint and the parent joint (keeping its height). markerTreeParent is

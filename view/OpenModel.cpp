@@ -23,7 +23,7 @@ void TForm1::OpenFile1Click() {
 
 void TForm1::OpenModelFile(const QString& path) {
   Guarded([this, path] {
-    if (OpenDialog1.FileName != path) OpenDialog1.FileName = path;
+    OpenDialog1.FileName = path;
     PageControl2->setCurrentIndex(0);
     const QFileInfo file(path);
     State.DocumentName = file.fileName().toLocal8Bit().toStdString();
@@ -88,33 +88,28 @@ void TForm1::DeleteSkelet() {
 void TForm1::AddSkelet(int sphereParts, float sphereWidth, float boneWidth) {
   TSkeleton& skeleton = Actor1.Skeleton;
   TSkeletonFrame& frame0 = skeleton.Frames[0];
-  State.JointLinks.assign(std::max(frame0.Position.size(), size_t{1}) - 1, TJointLink{});
+  State.JointLinks.clear();
+  State.JointLinks.reserve(std::max(frame0.Position.size(), size_t{1}) - 1);
   SetTreeChangeAttached(false);
-  State.JointLinkCount = 0;
   const std::vector<TMatrix>& local = frame0.LocalMatrices();
   const bool markersVisible = GLScene1.PointOfView->Visible;
   for (int r = 0; r < skeleton.RootBones.Count(); ++r) {
     const TSkeletonBone& root = skeleton.RootBones[r];
     // Every root gets a top node and a root marker of its own, so the links stay in pre-order.
-    auto* node = new QTreeWidgetItem(TreeView1);
-    node->setText(0, QString::fromLocal8Bit(root.Name));
-    node->setData(0, Qt::UserRole, State.JointLinkCount);
-    treeNodes_.push_back(node);
+    QTreeWidgetItem* node = AddJointNode(nullptr, root.Name);
     SceneNode* marker = GLScene1.PointOfView;
     if (r > 0) {
       marker = GLScene1.GLDummyCube2.AddChild(SceneNodeKind::DummyCube);
       marker->Visible = markersVisible;
     }
-    marker->Tag = State.JointLinkCount;
+    const int link = static_cast<int>(State.JointLinks.size());
+    marker->Tag = link;
     if (root.BoneId >= 0 && root.BoneId < static_cast<int>(local.size()))
       marker->SetMatrix(local[root.BoneId]);
-    if (State.JointLinkCount >= static_cast<int>(State.JointLinks.size()))
-      State.JointLinks.resize(State.JointLinkCount + 1);
-    State.JointLinks[State.JointLinkCount] = {marker, State.JointLinkCount, root.BoneId};
-    ++State.JointLinkCount;
+    State.JointLinks.push_back({marker, link, root.BoneId});
+    State.JointLinkCount = link + 1;
     AddBoneMarkers(root, node, marker, sphereParts, sphereWidth, boneWidth);
   }
-  State.JointLinks.resize(State.JointLinkCount);
   if (!treeNodes_.empty()) TreeView1->setCurrentItem(treeNodes_[0]);
   SetTreeChangeAttached(true);
   State.RestPose = TakeRestPose(frame0);
