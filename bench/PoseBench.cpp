@@ -73,18 +73,11 @@ void PoseBaseline(benchmark::State& state, int triangles) {
   const size_t n = points.size();
   // A bone's matrix of the shown pose: a real rotation and translation, not the identity.
   const TMatrix matrix = actor.GlobalMatricesById().at(1);
-  const auto& m = matrix.m;
   TAffineVectorList outPoints(n), outNormals(n);
   for (auto _ : state) {
     for (size_t k = 0; k < n; ++k) {
-      const TAffineVector& p = points[k];
-      outPoints[k] = {p.X * m[0][0] + p.Y * m[1][0] + p.Z * m[2][0] + m[3][0],
-                      p.X * m[0][1] + p.Y * m[1][1] + p.Z * m[2][1] + m[3][1],
-                      p.X * m[0][2] + p.Y * m[1][2] + p.Z * m[2][2] + m[3][2]};
-      const TAffineVector& q = normals[k];
-      outNormals[k] = {q.X * m[0][0] + q.Y * m[1][0] + q.Z * m[2][0],
-                       q.X * m[0][1] + q.Y * m[1][1] + q.Z * m[2][1],
-                       q.X * m[0][2] + q.Y * m[1][2] + q.Z * m[2][2]};
+      outPoints[k] = TransformPoint(points[k], matrix);
+      outNormals[k] = TransformVector(normals[k], matrix);
     }
     benchmark::DoNotOptimize(outPoints.data());
     benchmark::DoNotOptimize(outNormals.data());

@@ -71,17 +71,7 @@ TMatrix LocalMatrix(const TAffineVector& position, const TAffineVector& rotation
   return m;
 }
 
-TAffineVector TransformPoint(const TAffineVector& p, const TMatrix& m) {
-  return {p.X * m.m[0][0] + p.Y * m.m[1][0] + p.Z * m.m[2][0] + m.m[3][0],
-          p.X * m.m[0][1] + p.Y * m.m[1][1] + p.Z * m.m[2][1] + m.m[3][1],
-          p.X * m.m[0][2] + p.Y * m.m[1][2] + p.Z * m.m[2][2] + m.m[3][2]};
-}
-
-TAffineVector TransformVector(const TAffineVector& n, const TMatrix& m) {
-  return {n.X * m.m[0][0] + n.Y * m.m[1][0] + n.Z * m.m[2][0],
-          n.X * m.m[0][1] + n.Y * m.m[1][1] + n.Z * m.m[2][1],
-          n.X * m.m[0][2] + n.Y * m.m[1][2] + n.Z * m.m[2][2]};
-}
+float Length(const TAffineVector& v) { return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z); }
 
 TAffineVector Normalized(const TAffineVector& v) {
   const float len = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);

@@ -35,10 +35,39 @@ TMatrix RotationZ(float angle);
 // A bone's local matrix: X(rx)*Y(ry)*Z(rz) (a zero angle skipped), position in the fourth row.
 TMatrix LocalMatrix(const TAffineVector& position, const TAffineVector& rotation);
 
-// p*M for a point (w = 1).
-TAffineVector TransformPoint(const TAffineVector& p, const TMatrix& m);
+// p*M for a point (w = 1). Inline, so per-vertex loops run without calls.
+inline TAffineVector TransformPoint(const TAffineVector& p, const TMatrix& m) {
+  return {p.X * m.m[0][0] + p.Y * m.m[1][0] + p.Z * m.m[2][0] + m.m[3][0],
+          p.X * m.m[0][1] + p.Y * m.m[1][1] + p.Z * m.m[2][1] + m.m[3][1],
+          p.X * m.m[0][2] + p.Y * m.m[1][2] + p.Z * m.m[2][2] + m.m[3][2]};
+}
 // n*M for a direction (w = 0): the fourth row plays no part.
-TAffineVector TransformVector(const TAffineVector& n, const TMatrix& m);
+inline TAffineVector TransformVector(const TAffineVector& n, const TMatrix& m) {
+  return {n.X * m.m[0][0] + n.Y * m.m[1][0] + n.Z * m.m[2][0],
+          n.X * m.m[0][1] + n.Y * m.m[1][1] + n.Z * m.m[2][1],
+          n.X * m.m[0][2] + n.Y * m.m[1][2] + n.Z * m.m[2][2]};
+}
+
+// Component-wise sum, difference and scaling.
+inline TAffineVector Add(const TAffineVector& a, const TAffineVector& b) {
+  return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
+}
+inline TAffineVector Sub(const TAffineVector& a, const TAffineVector& b) {
+  return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
+}
+inline TAffineVector Scaled(const TAffineVector& v, float s) { return {v.X * s, v.Y * s, v.Z * s}; }
+inline float Dot(const TAffineVector& a, const TAffineVector& b) {
+  return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
+}
+inline TAffineVector Cross(const TAffineVector& a, const TAffineVector& b) {
+  return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+}
+// Euclidean length.
+float Length(const TAffineVector& v);
+// The first three components of a matrix row; row 3 is the translation (a frame's origin).
+inline TAffineVector Row(const TMatrix& m, int row) {
+  return {m.m[row][0], m.m[row][1], m.m[row][2]};
+}
 // The vector scaled to unit length; a zero vector stays zero.
 TAffineVector Normalized(const TAffineVector& v);
 

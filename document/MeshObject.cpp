@@ -13,9 +13,11 @@ int TSkeletonMeshObject::AppendSkinVertex(int boneId, const TAffineVector& posit
 
 namespace {
 
+// Built before main, so looking it up costs no guard check in the posing loop.
+const TMatrix kIdentity = TMatrix::Identity();
+
 const TMatrix& MatrixOf(const std::vector<TMatrix>& byId, int boneId) {
-  static const TMatrix identity = TMatrix::Identity();
-  return boneId >= 0 && static_cast<size_t>(boneId) < byId.size() ? byId[boneId] : identity;
+  return boneId >= 0 && static_cast<size_t>(boneId) < byId.size() ? byId[boneId] : kIdentity;
 }
 
 }  // namespace
@@ -50,32 +52,19 @@ void TSkeletonMeshObject::ApplyPose(const std::vector<TMatrix>& globalById, bool
   // normals changed since then are normalised as they are posed.
   const bool unitReady = normalizeNormals && unitBindNormals_.size() == BindNormals.size();
   const bool normalizeEach = normalizeNormals && !unitReady;
-  const TMatrix identity = TMatrix::Identity();
-  const TMatrix* matrices = globalById.data();
-  const size_t matrixCount = globalById.size();
   const TAffineVector* bindVertices = BindVertices.data();
   const TAffineVector* bindNormals = unitReady ? unitBindNormals_.data() : BindNormals.data();
   const TVertexBoneWeight* bones = VertexBones.data();
   TAffineVector* vertices = Vertices.data();
   TAffineVector* normals = Normals.data();
-  // The arithmetic of TransformPoint and TransformVector written out component by component, so
-  // the loop runs without calls or temporaries in memory.
   for (size_t k = 0; k < n; ++k) {
-    const size_t bone = static_cast<size_t>(static_cast<unsigned>(bones[k].BoneID));
-    const auto& m = (bone < matrixCount ? matrices[bone] : identity).m;
-    // Read into locals first: the stores below could otherwise alias the matrix and force
-    // reloads.
-    const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1],
-                m12 = m[1][2], m20 = m[2][0], m21 = m[2][1], m22 = m[2][2], m30 = m[3][0],
-                m31 = m[3][1], m32 = m[3][2];
-    const float px = bindVertices[k].X, py = bindVertices[k].Y, pz = bindVertices[k].Z;
-    const float qx = bindNormals[k].X, qy = bindNormals[k].Y, qz = bindNormals[k].Z;
-    vertices[k].X = px * m00 + py * m10 + pz * m20 + m30;
-    vertices[k].Y = px * m01 + py * m11 + pz * m21 + m31;
-    vertices[k].Z = px * m02 + py * m12 + pz * m22 + m32;
-    normals[k].X = qx * m00 + qy * m10 + qz * m20;
-    normals[k].Y = qx * m01 + qy * m11 + qz * m21;
-    normals[k].Z = qx * m02 + qy * m12 + qz * m22;
+    const TMatrix& g = MatrixOf(globalById, bones[k].BoneID);
+    // Both results are computed before either store, so the stores cannot force the matrix to
+    // be read again.
+    const TAffineVector vertex = TransformPoint(bindVertices[k], g);
+    const TAffineVector normal = TransformVector(bindNormals[k], g);
+    vertices[k] = vertex;
+    normals[k] = normal;
   }
   if (normalizeEach)
     for (size_t k = 0; k < n; ++k) normals[k] = Normalized(normals[k]);

@@ -19,8 +19,6 @@ int IndexOrMissing(int index, size_t count) {
   return index >= 0 && static_cast<size_t>(index) < count ? index : -1;
 }
 
-TAffineVector Origin(const TMatrix& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
-
 }  // namespace
 
 ActorMeshBuffers::Shape ActorMeshBuffers::ShapeOf(const TSkeletonMeshObject& mesh) {
@@ -142,11 +140,11 @@ void BuildSkeletonOverlay(const TSkeleton& skeleton, std::vector<TAffineVector>&
   joints.clear();
   bones.clear();
   ForEachBonePreOrder(skeleton.RootBones, [&](const TSkeletonBone& bone) {
-    const TAffineVector origin = Origin(bone.GlobalMatrix);
+    const TAffineVector origin = Row(bone.GlobalMatrix, 3);
     joints.push_back(origin);
     if (const TSkeletonBone* parent = bone.ParentBone()) {
       bones.push_back(origin);
-      bones.push_back(Origin(parent->GlobalMatrix));
+      bones.push_back(Row(parent->GlobalMatrix, 3));
     }
   });
 }

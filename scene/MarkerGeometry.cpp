@@ -4,25 +4,17 @@
 
 namespace {
 
-TAffineVector Origin(const TMatrix& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
-
-TAffineVector Cross(const TAffineVector& a, const TAffineVector& b) {
-  return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
-}
-
-float Length(const TAffineVector& v) { return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z); }
-
 void SetRow(TMatrix& m, int row, const TAffineVector& v, float w) { m.m[row] = {v.X, v.Y, v.Z, w}; }
 
 }  // namespace
 
 TMatrix BoneCylinderMatrix(const TMatrix& jointAbsolute, const TMatrix& parentAbsolute,
                            const TAffineVector& sceneUp) {
-  const TAffineVector joint = Origin(jointAbsolute);
-  const TAffineVector parent = Origin(parentAbsolute);
+  const TAffineVector joint = Row(jointAbsolute, 3);
+  const TAffineVector parent = Row(parentAbsolute, 3);
   const TAffineVector middle{(joint.X + parent.X) / 2, (joint.Y + parent.Y) / 2,
                              (joint.Z + parent.Z) / 2};
-  const TAffineVector bone{joint.X - parent.X, joint.Y - parent.Y, joint.Z - parent.Z};
+  const TAffineVector bone = Sub(joint, parent);
   const float length = Length(bone);
   if (length == 0 || !std::isfinite(length)) {
     // Nothing to aim at: the cylinder sits on the marker with the marker's own axes.
@@ -48,7 +40,5 @@ TMatrix BoneCylinderMatrix(const TMatrix& jointAbsolute, const TMatrix& parentAb
 }
 
 float DistanceBetweenOrigins(const TMatrix& a, const TMatrix& b) {
-  const TAffineVector pa = Origin(a);
-  const TAffineVector pb = Origin(b);
-  return Length({pa.X - pb.X, pa.Y - pb.Y, pa.Z - pb.Z});
+  return Length(Sub(Row(a, 3), Row(b, 3)));
 }

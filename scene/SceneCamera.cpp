@@ -3,24 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-TAffineVector Sub(const TAffineVector& a, const TAffineVector& b) {
-  return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
-}
-
-TAffineVector Cross(const TAffineVector& a, const TAffineVector& b) {
-  return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
-}
-
-float Dot(const TAffineVector& a, const TAffineVector& b) {
-  return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
-}
-
-float Length(const TAffineVector& v) { return std::sqrt(Dot(v, v)); }
-
-}  // namespace
-
 TMatrix SceneCamera::ViewMatrix() const {
   TAffineVector forward = Normalized(Sub(Target, Position));
   if (Length(forward) == 0) forward = {0, 0, -1};

@@ -42,10 +42,7 @@ TMatrix SceneNode::AbsoluteMatrix() const {
   return absolute;
 }
 
-TAffineVector SceneNode::AbsolutePosition() const {
-  const TMatrix absolute = AbsoluteMatrix();
-  return {absolute.m[3][0], absolute.m[3][1], absolute.m[3][2]};
-}
+TAffineVector SceneNode::AbsolutePosition() const { return Row(AbsoluteMatrix(), 3); }
 
 bool SceneNode::ShownInTree() const {
   for (const SceneNode* node = this; node; node = node->parent_)

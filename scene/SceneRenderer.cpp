@@ -172,15 +172,6 @@ const TColorRGBA kAxisColors[3][2] = {{{1, 0, 0, 1}, {0.5f, 0, 0, 1}},
                                       {{0, 1, 0, 1}, {0, 0.5f, 0, 1}},
                                       {{0, 0, 1, 1}, {0, 0, 0.5f, 1}}};
 
-TAffineVector Add(const TAffineVector& a, const TAffineVector& b) {
-  return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
-}
-TAffineVector Scaled(const TAffineVector& v, float s) { return {v.X * s, v.Y * s, v.Z * s}; }
-TAffineVector Cross(const TAffineVector& a, const TAffineVector& b) {
-  return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
-}
-TAffineVector RowOf(const TMatrix& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
-
 TMatrix Scaling(float x, float y, float z) {
   TMatrix m = TMatrix::Identity();
   m.m[0][0] = x;
@@ -684,9 +675,9 @@ void SceneRenderer::DrawNodes(const Scene& scene, const Frame& frame) {
   const float length = scene.AxesLength;
   const auto draw = [&](const SceneNode& node, const TMatrix& absolute) {
     if (node.ShowAxes) {
-      const TAffineVector origin = RowOf(absolute, 3);
+      const TAffineVector origin = Row(absolute, 3);
       for (int axis = 0; axis < 3; ++axis) {
-        const TAffineVector direction = Scaled(Normalized(RowOf(absolute, axis)), length);
+        const TAffineVector direction = Scaled(Normalized(Row(absolute, axis)), length);
         AppendLine(lineVertices_, origin, Add(origin, direction), kAxisColors[axis][0]);
         AppendLine(lineVertices_, origin, Add(origin, Scaled(direction, -1)), kAxisColors[axis][1]);
       }

@@ -17,12 +17,7 @@ using MarkerViewTest = WindowFixture;
 
 QString Tiny() { return QString(RIGMORA_FIXTURES) + "/tiny/reference.smd"; }
 
-TAffineVector Origin(const TMatrix& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
-TAffineVector Row(const TMatrix& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2]}; }
-float Length(const TAffineVector& v) { return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z); }
-TAffineVector Minus(const TAffineVector& a, const TAffineVector& b) {
-  return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
-}
+TAffineVector Origin(const TMatrix& m) { return Row(m, 3); }
 
 // Every marker's absolute matrix equals its bone's global matrix in frame as the scene shows it,
 // and every cylinder lies centred between its joints along the bone.
@@ -43,8 +38,8 @@ void ExpectMarkersShow(TForm1& window, const TSkeletonFrame& frame) {
     const TAffineVector parent = Origin(link.Marker->Parent()->AbsoluteMatrix());
     const TAffineVector middle{(joint.X + parent.X) / 2, (joint.Y + parent.Y) / 2,
                                (joint.Z + parent.Z) / 2};
-    EXPECT_NEAR(Length(Minus(Origin(c), middle)), 0, 1e-5);
-    const TAffineVector bone = Minus(joint, parent);
+    EXPECT_NEAR(Length(Sub(Origin(c), middle)), 0, 1e-5);
+    const TAffineVector bone = Sub(joint, parent);
     const TAffineVector axis = Row(c, 1);
     const float along = std::fabs(axis.X * bone.X + axis.Y * bone.Y + axis.Z * bone.Z);
     EXPECT_NEAR(along, Length(bone) * Length(axis), 1e-4) << "the cylinder lies along the bone";

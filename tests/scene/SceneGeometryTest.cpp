@@ -11,18 +11,6 @@ namespace {
 
 using doc_test::Near;
 
-TAffineVector Sub(const TAffineVector& a, const TAffineVector& b) {
-  return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
-}
-
-float Dot(const TAffineVector& a, const TAffineVector& b) {
-  return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
-}
-
-float Length(const TAffineVector& v) { return std::sqrt(Dot(v, v)); }
-
-TAffineVector Row(const TMatrix& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
-
 TMatrix Placed(const TMatrix& rotation, const TAffineVector& origin) {
   TMatrix m = rotation;
   m.m[3] = {origin.X, origin.Y, origin.Z, 1};
