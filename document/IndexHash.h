@@ -5,6 +5,19 @@
 
 #include "document/BigAllocator.h"
 
+// A hash of up to seven 32-bit words for TIndexHash. Independent multiplies per word, so the
+// products overlap instead of forming one long chain.
+inline uint32_t HashWords(const uint32_t* words, int count) {
+  static constexpr uint64_t kOdd[] = {
+      0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
+      0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull, 0x27D4EB2F165667C5ull};
+  uint64_t h = 0;
+  for (int i = 0; i < count; ++i) h += (words[i] + uint64_t(i + 1)) * kOdd[i];
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
 // An open-addressing set of indices into outside arrays: the caller supplies each key's hash and
 // the equality test, so keys are never copied. Used to merge equal items in linear time.
 class TIndexHash {

@@ -7,12 +7,8 @@
 namespace {
 
 uint32_t HashTriple(int a, int b, int c) {
-  uint64_t h = (uint64_t(uint32_t(a)) + 1) * 0x9E3779B97F4A7C15ull;
-  h += (uint64_t(uint32_t(b)) + 2) * 0xC2B2AE3D27D4EB4Full;
-  h += (uint64_t(uint32_t(c)) + 3) * 0x165667B19E3779F9ull;
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return static_cast<uint32_t>(h ^ (h >> 32));
+  const uint32_t words[3] = {uint32_t(a), uint32_t(b), uint32_t(c)};
+  return HashWords(words, 3);
 }
 
 int IndexOrMissing(int index, size_t count) {
