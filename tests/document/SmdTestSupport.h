@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +56,14 @@ class ScopedWorkingFolder {
  private:
   std::filesystem::path saved_;
 };
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
 
 // A fresh, empty temporary folder for one test; test programs run side by side, so the folder
 // carries the process id.

@@ -4,8 +4,6 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "document/SmdWriter.h"
 #include "tests/document/SmdTestSupport.h"
@@ -200,10 +198,7 @@ TEST(SmdWriter, SaveReplacesTheFileOnlyWhenComplete) {
             "");
   const auto target = (folder / "out.smd").string();
   actor.SaveFile(target);
-  std::ifstream in(target, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(), Written(actor));
+  EXPECT_EQ(Slurp(target), Written(actor));
   // Nothing but the saved file is left in the folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                           std::filesystem::directory_iterator()),

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "document/Actor.h"
 #include "tests/document/SmdTestSupport.h"
@@ -16,13 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // The generator's output, written once per process (ctest runs the tests side by side).
 const fs::path& GeneratedFolder() {

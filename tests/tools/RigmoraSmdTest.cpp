@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "document/Actor.h"
 #include "scene/ImageMaterialLibrary.h"
@@ -22,13 +20,6 @@ struct ToolRun {
   std::string out;
   std::string err;
 };
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
