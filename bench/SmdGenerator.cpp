@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "document/FileIO.h"
+#include "document/SmdWriter.h"
 
 namespace rigmora_bench {
 namespace {
@@ -115,8 +117,7 @@ void AppendFixed(std::string& out, double value) {
 // "%3d", the width exporters use for bone ids.
 void AppendInt3(std::string& out, int value) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%3d", value);
-  out.append(buffer);
+  out.append(buffer, FormatInt3(buffer, value));
 }
 
 void AppendVec(std::string& out, Vec3 v) {
@@ -214,20 +215,13 @@ std::vector<std::string> PatchCornerLines(const std::vector<Bone>& bones,
   return lines;
 }
 
-void WriteWholeFile(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw std::runtime_error("cannot create " + path);
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
-}
-
 std::string EnsureFile(const std::string& fileName, std::string (*generate)(int), int argument) {
   static std::map<std::string, std::string> written;
   const auto found = written.find(fileName);
   if (found != written.end()) return found->second;
   std::filesystem::create_directories(GeneratedFolder());
   const std::string path = (GeneratedFolder() / fileName).string();
-  WriteWholeFile(path, generate(argument));
+  WriteFileAtomically(path, generate(argument));
   written.emplace(fileName, path);
   return path;
 }

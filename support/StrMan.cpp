@@ -46,10 +46,7 @@ bool IsLower(char c) { return (CharKindTable[Code(c)] & kCharLower) != 0; }
 bool TokenAt(const std::string& text, std::size_t pos, const std::string& token, bool ignoreCase) {
   if (pos > text.size() || token.size() > text.size() - pos) return false;
   if (!ignoreCase) return text.compare(pos, token.size(), token) == 0;
-  for (std::size_t k = 0; k < token.size(); ++k) {
-    if (UpperCaseTable[Code(text[pos + k])] != UpperCaseTable[Code(token[k])]) return false;
-  }
-  return true;
+  return SameTextIgnoringCase(std::string_view(text).substr(pos, token.size()), token);
 }
 
 // The nesting scan shared by the token and the character searches: closesAt and opensAt tell

@@ -159,7 +159,7 @@ bool TRzSpinEdit::TypingAllows(const QString& text) const {
   const QString shown = textFromValue(value());
   if (typing_ == TSpinTyping::None) return text == shown;
   for (const QChar c : text) {
-    if (!c.isDigit() && !IsSign(c) && c != kSeparator) return false;
+    if (!TypeableChar(c, TSpinTyping::Decimal)) return false;
   }
   if (typing_ == TSpinTyping::Integer) {
     // A separator may only stand before the fraction the value already shows: it was not typed.
