@@ -27,12 +27,17 @@ TMatrix SceneCamera::ViewMatrix() const {
   return view;
 }
 
-TMatrix SceneCamera::ProjectionMatrix(int width, int height) const {
+void SceneCamera::HalfExtents(int width, int height, float& halfWidth, float& halfHeight) const {
   const float w = static_cast<float>(std::max(width, 1));
   const float h = static_cast<float>(std::max(height, 1));
   const float focal = FocalLength > 0 ? FocalLength : 1;
-  const float halfHeight = h / (2 * 9.6f * focal);  // at unit distance
-  const float halfWidth = halfHeight * w / h;
+  halfHeight = h / (2 * 9.6f * focal);
+  halfWidth = halfHeight * w / h;
+}
+
+TMatrix SceneCamera::ProjectionMatrix(int width, int height) const {
+  float halfWidth, halfHeight;
+  HalfExtents(width, height, halfWidth, halfHeight);
   const float n = NearPlane;
   const float f = DepthOfView > n ? DepthOfView : n * 2;
   TMatrix projection;

@@ -16,9 +16,11 @@ struct SceneCamera {
   // Up is parallel to the view direction another side direction is chosen; Position equal to
   // Target looks down the world's -z.
   TMatrix ViewMatrix() const;
-  // Eye to clip matrix for a viewport of width x height pixels. The vertical half-extent of the
-  // view at unit distance is height / (2 * 9.6 * FocalLength), so a focal length that follows
-  // the window height keeps the field of view. Sizes below 1 count as 1; clip depth runs from
-  // NearPlane to DepthOfView.
+  // Half the view's width and height at unit distance for a viewport of width x height pixels:
+  // halfHeight is height / (2 * 9.6 * FocalLength), so a focal length that follows the window
+  // height keeps the field of view; sizes below 1 and a FocalLength not above 0 count as 1.
+  void HalfExtents(int width, int height, float& halfWidth, float& halfHeight) const;
+  // Eye to clip matrix for a viewport of width x height pixels, spanning HalfExtents at unit
+  // distance, with clip depth from NearPlane to DepthOfView.
   TMatrix ProjectionMatrix(int width, int height) const;
 };

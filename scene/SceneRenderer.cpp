@@ -234,7 +234,7 @@ void CylinderGeometry(int slices, int stacks, float top, float bottom, std::vect
   for (const float end : {-0.5f, 0.5f}) {
     const float r = end < 0 ? bottom : top;
     if (r <= 0) continue;
-    const uint32_t centre = uint32_t(vertices.size() / 6);
+    const uint32_t centre = uint32_t(vertices.size() / ActorMeshBuffers::kPositionNormalFloats);
     vertices.insert(vertices.end(), {0, end, 0, 0, end * 2, 0});
     for (int j = 0; j <= slices; ++j) {
       const float theta = 2 * kPi * float(j) / float(slices);
@@ -289,12 +289,48 @@ bool SceneRenderer::Initialize() {
   lineVao_.release();
   skyVao_.create();
 
-  surfaceUniforms_.model = surfaceProgram_.uniformLocation("uModel");
-  surfaceUniforms_.normalMatrix = surfaceProgram_.uniformLocation("uNormalMatrix");
-  surfaceUniforms_.viewProjection = surfaceProgram_.uniformLocation("uViewProjection");
-  surfaceUniforms_.color = surfaceProgram_.uniformLocation("uColor");
+  const auto surface = [this](const char* name) { return surfaceProgram_.uniformLocation(name); };
+  surfaceUniforms_.model = surface("uModel");
+  surfaceUniforms_.normalMatrix = surface("uNormalMatrix");
+  surfaceUniforms_.viewProjection = surface("uViewProjection");
+  surfaceUniforms_.color = surface("uColor");
+  surfaceUniforms_.lighting = surface("uLighting");
+  surfaceUniforms_.eye = surface("uEye");
+  surfaceUniforms_.textured = surface("uTextured");
+  surfaceUniforms_.modulate = surface("uModulate");
+  for (int i = 0; i < 2; ++i) {
+    const std::string index = "[" + std::to_string(i) + "]";
+    surfaceUniforms_.lightPosition[i] = surface(("uLightPosition" + index).c_str());
+    surfaceUniforms_.lightAmbient[i] = surface(("uLightAmbient" + index).c_str());
+    surfaceUniforms_.lightDiffuse[i] = surface(("uLightDiffuse" + index).c_str());
+    surfaceUniforms_.lightSpecular[i] = surface(("uLightSpecular" + index).c_str());
+  }
+  const auto line = [this](const char* name) { return lineProgram_.uniformLocation(name); };
+  lineUniforms_.viewProjection = line("uViewProjection");
+  lineUniforms_.viewport = line("uViewport");
+  lineUniforms_.pointSize = line("uPointSize");
+  lineUniforms_.stipple = line("uStipple");
+  const auto sky = [this](const char* name) { return skyProgram_.uniformLocation(name); };
+  skyUniforms_.forward = sky("uForward");
+  skyUniforms_.right = sky("uRight");
+  skyUniforms_.up = sky("uUp");
+  skyUniforms_.domeUp = sky("uDomeUp");
+  skyUniforms_.sunDirection = sky("uSunDirection");
+  skyUniforms_.haze = sky("uHaze");
+  skyUniforms_.sunZenithColor = sky("uSunZenithColor");
+  skyUniforms_.sunDawnColor = sky("uSunDawnColor");
+  skyUniforms_.hazeColor = sky("uHazeColor");
+  skyUniforms_.skyColor = sky("uSkyColor");
+  skyUniforms_.nightColor = sky("uNightColor");
+  skyUniforms_.deepColor = sky("uDeepColor");
+
+  // Uniforms that never change: the texture unit and the usual default material, a little
+  // ambient and no highlight.
   surfaceProgram_.bind();
   surfaceProgram_.setUniformValue("uTexture", 0);
+  surfaceProgram_.setUniformValue("uAmbient", QVector4D(0.2f, 0.2f, 0.2f, 1));
+  surfaceProgram_.setUniformValue("uSpecular", QVector4D(0, 0, 0, 1));
+  surfaceProgram_.setUniformValue("uShininess", 16.0f);
   surfaceProgram_.release();
   RIGMORA_GL_CHECK(*this);
   initialized_ = true;
@@ -341,10 +377,10 @@ void SceneRenderer::Render(Scene& scene, int pixelWidth, int pixelHeight, int lo
   Frame frame;
   frame.pixelWidth = std::max(pixelWidth, 1);
   frame.pixelHeight = std::max(pixelHeight, 1);
-  const TMatrix view = scene.Camera.ViewMatrix();
-  frame.viewProjection = view * scene.Camera.ProjectionMatrix(logicalWidth, logicalHeight);
+  frame.view = scene.Camera.ViewMatrix();
+  frame.viewProjection = frame.view * scene.Camera.ProjectionMatrix(logicalWidth, logicalHeight);
   frame.eye = scene.Camera.Position;
-  const TMatrix eyeToWorld = AffineInverse(view);
+  const TMatrix eyeToWorld = AffineInverse(frame.view);
   const SceneLight* lights[2] = {&scene.GLLightSource1, &scene.GLLightSource2};
   for (int i = 0; i < 2; ++i)
     frame.lightPosition[i] = lights[i]->AttachedToCamera
@@ -366,7 +402,7 @@ void SceneRenderer::Render(Scene& scene, int pixelWidth, int pixelHeight, int lo
   glDisable(GL_BLEND);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 
-  if (scene.EarthSkyDome.Visible) DrawSkyDome(scene, logicalWidth, logicalHeight);
+  if (scene.EarthSkyDome.Visible) DrawSkyDome(scene, frame, logicalWidth, logicalHeight);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   if (scene.XYZGrid1.Visible) DrawGrid(scene, frame);
@@ -380,17 +416,16 @@ void SceneRenderer::Render(Scene& scene, int pixelWidth, int pixelHeight, int lo
   RIGMORA_GL_CHECK(*this);
 }
 
-void SceneRenderer::DrawSkyDome(const Scene& scene, int logicalWidth, int logicalHeight) {
+void SceneRenderer::DrawSkyDome(const Scene& scene, const Frame& frame, int logicalWidth,
+                                int logicalHeight) {
   const SceneSkyDome& dome = scene.EarthSkyDome;
-  const SceneCamera& camera = scene.Camera;
   // The eye's axes in world space are the columns of the view matrix.
-  const TMatrix view = camera.ViewMatrix();
+  const TMatrix& view = frame.view;
   const TAffineVector right{view.m[0][0], view.m[1][0], view.m[2][0]};
   const TAffineVector up{view.m[0][1], view.m[1][1], view.m[2][1]};
   const TAffineVector back{view.m[0][2], view.m[1][2], view.m[2][2]};
-  const float halfHeight = float(std::max(logicalHeight, 1)) / (2 * 9.6f * camera.FocalLength);
-  const float halfWidth =
-      halfHeight * float(std::max(logicalWidth, 1)) / float(std::max(logicalHeight, 1));
+  float halfWidth, halfHeight;
+  scene.Camera.HalfExtents(logicalWidth, logicalHeight, halfWidth, halfHeight);
   TAffineVector domeUp = Normalized(dome.Direction);
   if (domeUp == TAffineVector{}) domeUp = {0, 1, 0};
   // The sun stands SunElevation degrees above the horizon, towards the dome's Up side.
@@ -404,18 +439,18 @@ void SceneRenderer::DrawSkyDome(const Scene& scene, int logicalWidth, int logica
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   skyProgram_.bind();
-  skyProgram_.setUniformValue("uForward", ToQt(Scaled(back, -1)));
-  skyProgram_.setUniformValue("uRight", ToQt(Scaled(right, halfWidth)));
-  skyProgram_.setUniformValue("uUp", ToQt(Scaled(up, halfHeight)));
-  skyProgram_.setUniformValue("uDomeUp", ToQt(domeUp));
-  skyProgram_.setUniformValue("uSunDirection", ToQt(sun));
-  skyProgram_.setUniformValue("uHaze", std::clamp(dome.Turbidity / 60, 0.05f, 0.9f));
-  skyProgram_.setUniformValue("uSunZenithColor", ToQt(dome.SunZenithColor));
-  skyProgram_.setUniformValue("uSunDawnColor", ToQt(dome.SunDawnColor));
-  skyProgram_.setUniformValue("uHazeColor", ToQt(dome.HazeColor));
-  skyProgram_.setUniformValue("uSkyColor", ToQt(dome.SkyColor));
-  skyProgram_.setUniformValue("uNightColor", ToQt(dome.NightColor));
-  skyProgram_.setUniformValue("uDeepColor", ToQt(dome.DeepColor));
+  skyProgram_.setUniformValue(skyUniforms_.forward, ToQt(Scaled(back, -1)));
+  skyProgram_.setUniformValue(skyUniforms_.right, ToQt(Scaled(right, halfWidth)));
+  skyProgram_.setUniformValue(skyUniforms_.up, ToQt(Scaled(up, halfHeight)));
+  skyProgram_.setUniformValue(skyUniforms_.domeUp, ToQt(domeUp));
+  skyProgram_.setUniformValue(skyUniforms_.sunDirection, ToQt(sun));
+  skyProgram_.setUniformValue(skyUniforms_.haze, std::clamp(dome.Turbidity / 60, 0.05f, 0.9f));
+  skyProgram_.setUniformValue(skyUniforms_.sunZenithColor, ToQt(dome.SunZenithColor));
+  skyProgram_.setUniformValue(skyUniforms_.sunDawnColor, ToQt(dome.SunDawnColor));
+  skyProgram_.setUniformValue(skyUniforms_.hazeColor, ToQt(dome.HazeColor));
+  skyProgram_.setUniformValue(skyUniforms_.skyColor, ToQt(dome.SkyColor));
+  skyProgram_.setUniformValue(skyUniforms_.nightColor, ToQt(dome.NightColor));
+  skyProgram_.setUniformValue(skyUniforms_.deepColor, ToQt(dome.DeepColor));
   skyVao_.bind();
   glDrawArrays(GL_TRIANGLES, 0, 3);
   skyVao_.release();
@@ -428,11 +463,11 @@ void SceneRenderer::DrawLineVertices(const Frame& frame, GLenum mode,
                                      float pointSize) {
   if (vertices.empty()) return;
   lineProgram_.bind();
-  glUniformMatrix4fv(lineProgram_.uniformLocation("uViewProjection"), 1, GL_FALSE,
-                     &frame.viewProjection.m[0][0]);
-  lineProgram_.setUniformValue("uViewport", QVector2D(frame.pixelWidth, frame.pixelHeight));
-  lineProgram_.setUniformValue("uPointSize", pointSize);
-  lineProgram_.setUniformValue("uStipple", stipple);
+  glUniformMatrix4fv(lineUniforms_.viewProjection, 1, GL_FALSE, &frame.viewProjection.m[0][0]);
+  lineProgram_.setUniformValue(lineUniforms_.viewport,
+                               QVector2D(frame.pixelWidth, frame.pixelHeight));
+  lineProgram_.setUniformValue(lineUniforms_.pointSize, pointSize);
+  lineProgram_.setUniformValue(lineUniforms_.stipple, stipple);
   lineVao_.bind();
   lineBuffer_.bind();
   lineBuffer_.allocate(vertices.data(), int(vertices.size() * sizeof(float)));
@@ -520,12 +555,7 @@ void SceneRenderer::RebuildActor(const Scene& scene) {
       mesh->posed.bind();
       mesh->posed.allocate(layout.PositionsNormals().data(),
                            int(layout.PositionsNormals().size() * sizeof(float)));
-      const GLsizei stride = ActorMeshBuffers::kPositionNormalFloats * sizeof(float);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(3 * sizeof(float)));
+      SetPositionNormalAttributes();
       mesh->texCoords.create();
       mesh->texCoords.bind();
       mesh->texCoords.allocate(layout.TexCoords().data(),
@@ -547,23 +577,18 @@ void SceneRenderer::RebuildActor(const Scene& scene) {
 void SceneRenderer::SetSurfaceUniforms(const Scene& scene, const Frame& frame) {
   surfaceProgram_.bind();
   glUniformMatrix4fv(surfaceUniforms_.viewProjection, 1, GL_FALSE, &frame.viewProjection.m[0][0]);
-  surfaceProgram_.setUniformValue("uLighting", scene.Lighting);
-  surfaceProgram_.setUniformValue("uEye", ToQt(frame.eye));
+  surfaceProgram_.setUniformValue(surfaceUniforms_.lighting, scene.Lighting);
+  surfaceProgram_.setUniformValue(surfaceUniforms_.eye, ToQt(frame.eye));
   const SceneLight* lights[2] = {&scene.GLLightSource1, &scene.GLLightSource2};
   for (int i = 0; i < 2; ++i) {
-    const std::string index = "[" + std::to_string(i) + "]";
-    surfaceProgram_.setUniformValue(("uLightPosition" + index).c_str(),
+    surfaceProgram_.setUniformValue(surfaceUniforms_.lightPosition[i],
                                     ToQt(frame.lightPosition[i]));
-    surfaceProgram_.setUniformValue(("uLightAmbient" + index).c_str(), ToQt(lights[i]->Ambient));
-    surfaceProgram_.setUniformValue(("uLightDiffuse" + index).c_str(), ToQt(lights[i]->Diffuse));
-    surfaceProgram_.setUniformValue(("uLightSpecular" + index).c_str(), ToQt(lights[i]->Specular));
+    surfaceProgram_.setUniformValue(surfaceUniforms_.lightAmbient[i], ToQt(lights[i]->Ambient));
+    surfaceProgram_.setUniformValue(surfaceUniforms_.lightDiffuse[i], ToQt(lights[i]->Diffuse));
+    surfaceProgram_.setUniformValue(surfaceUniforms_.lightSpecular[i], ToQt(lights[i]->Specular));
   }
-  // The usual default material: a little ambient, no highlight.
-  surfaceProgram_.setUniformValue("uAmbient", QVector4D(0.2f, 0.2f, 0.2f, 1));
-  surfaceProgram_.setUniformValue("uSpecular", QVector4D(0, 0, 0, 1));
-  surfaceProgram_.setUniformValue("uShininess", 16.0f);
-  surfaceProgram_.setUniformValue("uTextured", false);
-  surfaceProgram_.setUniformValue("uModulate", true);
+  surfaceProgram_.setUniformValue(surfaceUniforms_.textured, false);
+  surfaceProgram_.setUniformValue(surfaceUniforms_.modulate, true);
 }
 
 void SceneRenderer::SetModel(const TMatrix& model) {
@@ -575,6 +600,15 @@ void SceneRenderer::SetModel(const TMatrix& model) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) normal[r * 3 + c] = inverse.m[c][r];
   glUniformMatrix3fv(surfaceUniforms_.normalMatrix, 1, GL_FALSE, normal);
+}
+
+void SceneRenderer::SetPositionNormalAttributes() {
+  const GLsizei stride = ActorMeshBuffers::kPositionNormalFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
 }
 
 void SceneRenderer::DrawActor(Scene& scene, const Frame& frame) {
@@ -610,8 +644,8 @@ void SceneRenderer::DrawActor(Scene& scene, const Frame& frame) {
       const auto texture = textures_.find(group.MaterialName);
       const bool textured =
           material && material->enabled && texture != textures_.end() && texture->second;
-      surfaceProgram_.setUniformValue("uTextured", textured);
-      surfaceProgram_.setUniformValue("uModulate", !material || material->modulate);
+      surfaceProgram_.setUniformValue(surfaceUniforms_.textured, textured);
+      surfaceProgram_.setUniformValue(surfaceUniforms_.modulate, !material || material->modulate);
       if (textured) texture->second->bind(0);
       glDrawElements(GL_TRIANGLES, GLsizei(group.Count), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(group.First * sizeof(uint32_t)));
@@ -630,12 +664,7 @@ void SceneRenderer::UploadShape(ShapeMesh& mesh, const std::vector<float>& verti
   mesh.vertices.create();
   mesh.vertices.bind();
   mesh.vertices.allocate(vertices.data(), int(vertices.size() * sizeof(float)));
-  const GLsizei stride = 6 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  SetPositionNormalAttributes();
   glDisableVertexAttribArray(2);
   mesh.indices.create();
   mesh.indices.bind();

@@ -68,13 +68,14 @@ class SceneRenderer : protected QOpenGLFunctions_3_3_Core {
   };
   // Per-frame values every pass shares.
   struct Frame {
+    TMatrix view;
     TMatrix viewProjection;
     TAffineVector eye;
     TAffineVector lightPosition[2];
     int pixelWidth = 1, pixelHeight = 1;
   };
 
-  void DrawSkyDome(const Scene& scene, int logicalWidth, int logicalHeight);
+  void DrawSkyDome(const Scene& scene, const Frame& frame, int logicalWidth, int logicalHeight);
   void DrawGrid(const Scene& scene, const Frame& frame);
   void DrawActor(Scene& scene, const Frame& frame);
   void DrawNodes(const Scene& scene, const Frame& frame);
@@ -89,16 +90,30 @@ class SceneRenderer : protected QOpenGLFunctions_3_3_Core {
   void UploadTexture(const std::string& name, const ImageMaterialLibrary* materials);
   void SetSurfaceUniforms(const Scene& scene, const Frame& frame);
   void SetModel(const TMatrix& model);
+  // Points attributes 0 (position) and 1 (normal) of the bound vertex array at the bound buffer,
+  // ActorMeshBuffers::kPositionNormalFloats floats per vertex.
+  void SetPositionNormalAttributes();
   ShapeMesh& SphereMesh(int slices, int stacks);
   ShapeMesh& CylinderMesh(int slices, int stacks, float topRadius, float bottomRadius);
   void UploadShape(ShapeMesh& mesh, const std::vector<float>& vertices,
                    const std::vector<uint32_t>& indices);
 
   bool initialized_ = false;
-  // Locations of the surface uniforms set once per drawn node.
+  // Uniform locations of the three programs, looked up once by Initialize.
   struct {
     int model = -1, normalMatrix = -1, viewProjection = -1, color = -1;
+    int lighting = -1, eye = -1, textured = -1, modulate = -1;
+    int lightPosition[2] = {-1, -1}, lightAmbient[2] = {-1, -1}, lightDiffuse[2] = {-1, -1},
+        lightSpecular[2] = {-1, -1};
   } surfaceUniforms_;
+  struct {
+    int viewProjection = -1, viewport = -1, pointSize = -1, stipple = -1;
+  } lineUniforms_;
+  struct {
+    int forward = -1, right = -1, up = -1, domeUp = -1, sunDirection = -1, haze = -1;
+    int sunZenithColor = -1, sunDawnColor = -1, hazeColor = -1, skyColor = -1, nightColor = -1,
+        deepColor = -1;
+  } skyUniforms_;
   QOpenGLShaderProgram surfaceProgram_;
   QOpenGLShaderProgram lineProgram_;
   QOpenGLShaderProgram skyProgram_;

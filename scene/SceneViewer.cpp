@@ -1,7 +1,6 @@
 #include "scene/SceneViewer.h"
 
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 #include <cmath>
 
@@ -42,13 +41,6 @@ void SceneViewer::initializeGL() {
           Qt::UniqueConnection);
   renderer_ = std::make_unique<SceneRenderer>();
   if (!renderer_->Initialize()) renderer_.reset();
-}
-
-void SceneViewer::resizeGL(int w, int h) {
-  if (!renderer_) return;
-  const qreal ratio = devicePixelRatioF();
-  QOpenGLContext::currentContext()->functions()->glViewport(0, 0, int(std::lround(w * ratio)),
-                                                            int(std::lround(h * ratio)));
 }
 
 void SceneViewer::paintGL() {

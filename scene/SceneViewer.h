@@ -18,8 +18,6 @@ class SceneViewer : public QOpenGLWidget {
   // Frees the renderer's OpenGL objects in its own context.
   ~SceneViewer() override;
 
-  // The scene drawn.
-  Scene* GetScene() const { return scene_; }
   // Frames drawn per second since the last ResetPerformanceMonitor (0 before any frame).
   double FramesPerSecond() const;
   // Restarts the frame count and the clock of FramesPerSecond.
@@ -27,7 +25,6 @@ class SceneViewer : public QOpenGLWidget {
 
  protected:
   void initializeGL() override;
-  void resizeGL(int w, int h) override;
   void paintGL() override;
 
  private:
