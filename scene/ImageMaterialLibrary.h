@@ -22,7 +22,6 @@ class ImageMaterialLibrary : public TGLMaterialLibrary {
   // Throws EDocumentError("Could not open file: <name>") when the image cannot be decoded.
   void AddTextureMaterial(const std::string& name, const std::string& imagePath) override;
 
-  const std::vector<ImageMaterial>& Materials() const { return materials_; }
   // The material with exactly this name, or nullptr.
   const ImageMaterial* Find(const std::string& name) const;
   void Clear() { materials_.clear(); }

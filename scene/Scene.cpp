@@ -10,33 +10,20 @@ TMatrix SkeletonToSceneMatrix() {
   return m;
 }
 
+// Only what differs from the members' own start values is set here.
 Scene::Scene() {
-  Camera.Position = {50, 20, 5};
-  Camera.Target = DummyCube1.AbsolutePosition();
-  Camera.DepthOfView = 700;
-  Camera.FocalLength = 50;
-
   DummyCube1.Name = "DummyCube1";
   DummyCube1.Visible = false;
-
   GroundAxis.Name = "GroundAxis";
-  GroundAxis.ShowAxes = false;
 
   GLLightSource1.Position = {100, 100, 100};
   GLLightSource1.Ambient = {1, 1, 1, 1};
   GLLightSource1.Diffuse = {0.2f, 0.2f, 0.2f, 1};
-  GLLightSource1.Specular = {0, 0, 0, 1};
-
   GLLightSource2.AttachedToCamera = true;
-  GLLightSource2.Position = {0, 0, 0};
-  GLLightSource2.Ambient = {0, 0, 0, 1};
-  GLLightSource2.Diffuse = {1, 1, 1, 1};
   GLLightSource2.Specular = {0.8f, 0.8f, 0.8f, 1};
-
-  EarthSkyDome.Visible = false;
 
   GLDummyCube2.Name = "GLDummyCube2";
   GLDummyCube2.SetMatrix(SkeletonToSceneMatrix());
   PointOfView = GLDummyCube2.AddChild(SceneNodeKind::DummyCube);
-  PointOfView->Name = "DummyCube";
+  PointOfView->Name = "PointOfView";
 }
