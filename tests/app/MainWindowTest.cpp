@@ -9,9 +9,6 @@
 #include "scene/SceneNode.h"
 #include "widgets/SpinEdit.h"
 
-static ::testing::Environment* const kQt =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
 using MainWindowTest = WindowFixture;
 
 TEST_F(MainWindowTest, StartsWithTheDocumentedDefaults) {

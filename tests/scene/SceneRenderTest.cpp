@@ -24,14 +24,6 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 const QColor kSilver(192, 192, 192);
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "scene_render_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
-}
-
 // Where a scene point lands in a grabbed image (rows top down), from the scene's own camera.
 QPoint ScreenPoint(const Scene& scene, const TAffineVector& point) {
   const TMatrix clip = scene.Camera.ViewMatrix() * scene.Camera.ProjectionMatrix(kWidth, kHeight);
@@ -71,8 +63,6 @@ int CountAround(const QImage& image, QPoint centre, int radius,
 
 class SceneRenderTest : public testing::Test {
  protected:
-  void SetUp() override { Application(); }
-
   // Makes and shows the viewer; samples 0 turns multisampling off for pixel-exact lines.
   void Show(int samples = -1) {
     viewer_ = std::make_unique<SceneViewer>(&scene_);
@@ -309,7 +299,6 @@ TEST_F(SceneRenderTest, CountsFramesForTheFrameRate) {
 }
 
 TEST(Cadencer, StepsWithElapsedSecondsUntilDisabled) {
-  Application();
   Cadencer cadencer;
   EXPECT_TRUE(cadencer.Enabled());
   QSignalSpy progress(&cadencer, &Cadencer::Progress);

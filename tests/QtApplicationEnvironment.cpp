@@ -1,4 +1,5 @@
-// One QApplication for the whole test program: widgets cannot exist without it.
+// One QApplication for a whole test program, created before its first test: widgets and
+// viewports cannot exist without it. Every Qt test program compiles this file in.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,11 +16,12 @@ class QtApplicationEnvironment : public ::testing::Environment {
       qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     application_ = std::make_unique<QApplication>(argc_, argv_);
+    QApplication::setApplicationName("Rigmora");
   }
   void TearDown() override { application_.reset(); }
 
  private:
-  char name_[13] = "widgets_test";
+  char name_[13] = "rigmora-test";
   char* argv_[2] = {name_, nullptr};
   int argc_ = 1;
   std::unique_ptr<QApplication> application_;
