@@ -59,12 +59,20 @@ void TSkeletonMeshObject::ApplyPose(const std::vector<TMatrix>& globalById, bool
   TAffineVector* normals = Normals.data();
   for (size_t k = 0; k < n; ++k) {
     const TMatrix& g = MatrixOf(globalById, bones[k].BoneID);
-    // Both results are computed before either store, so the stores cannot force the matrix to
-    // be read again.
-    const TAffineVector vertex = TransformPoint(bindVertices[k], g);
-    const TAffineVector normal = TransformVector(bindNormals[k], g);
-    vertices[k] = vertex;
-    normals[k] = normal;
+    // TransformPoint's and TransformVector's arithmetic, written out with the matrix read into
+    // locals first: with the inline calls the compiler passes results through the stack and the
+    // loop runs about a third slower (bench/PoseBench).
+    const float m00 = g.m[0][0], m01 = g.m[0][1], m02 = g.m[0][2], m10 = g.m[1][0], m11 = g.m[1][1],
+                m12 = g.m[1][2], m20 = g.m[2][0], m21 = g.m[2][1], m22 = g.m[2][2], m30 = g.m[3][0],
+                m31 = g.m[3][1], m32 = g.m[3][2];
+    const float px = bindVertices[k].X, py = bindVertices[k].Y, pz = bindVertices[k].Z;
+    const float qx = bindNormals[k].X, qy = bindNormals[k].Y, qz = bindNormals[k].Z;
+    vertices[k].X = px * m00 + py * m10 + pz * m20 + m30;
+    vertices[k].Y = px * m01 + py * m11 + pz * m21 + m31;
+    vertices[k].Z = px * m02 + py * m12 + pz * m22 + m32;
+    normals[k].X = qx * m00 + qy * m10 + qz * m20;
+    normals[k].Y = qx * m01 + qy * m11 + qz * m21;
+    normals[k].Z = qx * m02 + qy * m12 + qz * m22;
   }
   if (normalizeEach)
     for (size_t k = 0; k < n; ++k) normals[k] = Normalized(normals[k]);
