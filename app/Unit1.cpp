@@ -394,6 +394,9 @@ void TForm1::ConnectHandlers() {
   connect(CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
   connect(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
   connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+  ConnectTransformEditing();
+  ConnectPoseClipboard();
+  ConnectViewport();
 
   Timer1.setInterval(300);
   connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);

@@ -3,8 +3,10 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/Actor.h"
 #include "scene/Cadencer.h"
@@ -219,8 +221,31 @@ class TForm1 : public QMainWindow {
   // Absolute (pre-order) index of a tree node, or -1.
   static int NodeIndex(const QTreeWidgetItem* node);
 
-  // ---- Viewport (editing/ViewReset.cpp) ----
-  // Puts the camera target on bone 0 of the frame (or the origin) and the camera beside it.
+  // ---- Joint transform editing (editing/TransformHandlers.cpp) ----
+  // A rotation editor changed: its tag's component of the current joint's rotation takes the
+  // entered value in the current frame and moves by the same difference in every selected frame.
+  void RzSpinEdit1Change(const TRzSpinEdit* sender);
+  // A "Pos. 0" editor changed: the same for the position of bone 0, without wrapping.
+  void RzSpinEdit7Change(const TRzSpinEdit* sender);
+  // "Radians" toggled: the rotation editors switch between radians and degrees; no frame changes.
+  void CheckBox7Click();
+  // "Rotation Step" changed: the rotation editors' arrow step and ten times it as page step.
+  void RzSpinEdit6Change();
+  // The frame list's selected lines as frame indices, ascending.
+  std::vector<int> SelectedFrames() const;
+  // Panel 1 of the status bar: the chosen joint's stored values in the current frame.
+  void RefreshJointStatus();
+
+  // ---- Pose clipboard (editing/ClipboardHandlers.cpp) ----
+  // Copy the rotation column, paste it, copy the "Pos. 0" column, paste it.
+  void BitBtn1Click();
+  void BitBtn2Click();
+  void BitBtn3Click();
+  void BitBtn4Click();
+
+  // ---- Viewport navigation, picking and scene options (editing/ViewportHandlers.cpp) ----
+  // Puts the camera target on bone 0 of the frame (or the origin) and the camera beside it
+  // (editing/ViewReset.cpp).
   void ResetVewe2(bool useFrame, int frameIndex);
 
  protected:
@@ -235,6 +260,9 @@ class TForm1 : public QMainWindow {
   QWidget* BuildPreviewTab();
   void BuildMenus();
   void ConnectHandlers();
+  void ConnectTransformEditing();
+  void ConnectPoseClipboard();
+  void ConnectViewport();
   void SetListClickAttached(bool attached);
   void SetTreeChangeAttached(bool attached);
   // Adds a joint's tree node as the last child of parentNode (a top node when null), numbered

@@ -4,11 +4,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
-#include <cstdio>
 #include <numbers>
 
 #include "app/Unit1.h"
-#include "support/Myf.h"
+#include "editing/InspectorText.h"
 #include "widgets/SpinEdit.h"
 
 QTreeWidgetItem* TForm1::TreeNode(int index) const {
@@ -43,28 +42,16 @@ void TForm1::TreeView1Change() {
     Label1->clear();
     return;
   }
-  const QByteArray jointName = node->text(0).toLocal8Bit();
   const QListWidgetItem* line = ListBox1->item(State.CurrentFrame);
-  const QByteArray frameName = line != nullptr ? line->text().toLocal8Bit() : QByteArray();
-  char head[64];
-  std::snprintf(head, sizeof head, " Frame: \t%3d  \"", State.CurrentFrame);
-  char joint[64];
-  std::snprintf(joint, sizeof joint, "\"\r\n Joint: \t%3d  \"", State.CurrentJoint);
-  Label1->setText(QString::fromLocal8Bit(std::string(head) + frameName.toStdString() + joint +
-                                         jointName.toStdString() + "\""));
+  const std::string frameLine =
+      line != nullptr ? line->text().toLocal8Bit().toStdString() : std::string();
+  Label1->setText(QString::fromLocal8Bit(InspectorCaption(
+      State.CurrentFrame, frameLine, State.CurrentJoint, node->text(0).toLocal8Bit().toStdString())));
   if (State.CurrentJoint >= static_cast<int>(frame.Position.size()) ||
       State.CurrentJoint >= static_cast<int>(frame.Rotation.size()))
     return;
-  const TAffineVector p = frame.Position[State.CurrentJoint];
+  RefreshJointStatus();
   const TAffineVector r = frame.Rotation[State.CurrentJoint];
-  const char* format = "Joint: %d \"%s\" Position: %.6f %.6f %.6f Rotation: %.6f %.6f %.6f";
-  const auto print = [&](char* out, size_t size) {
-    return std::snprintf(out, size, format, State.CurrentJoint, jointName.constData(), double{p.X},
-                         double{p.Y}, double{p.Z}, double{r.X}, double{r.Y}, double{r.Z});
-  };
-  std::string status(static_cast<size_t>(print(nullptr, 0)), '\0');
-  print(status.data(), status.size() + 1);
-  StatusPanel1->setText(QString::fromLocal8Bit(CommaToPoint(std::move(status))));
   const long double toDegrees =
       CheckBox7->isChecked() ? 1.0L : 180.0L / std::numbers::pi_v<long double>;
   RzSpinEdit1->SetValueSilently(static_cast<double>(r.X * toDegrees));

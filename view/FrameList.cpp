@@ -2,15 +2,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <algorithm>
-#include <cstdio>
 
 #include "app/Unit1.h"
+#include "editing/InspectorText.h"
 #include "support/StrMan.h"
 
 QString TForm1::FrameText(int frame, int lastFrame) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Frame: %3d (%d-%d)", frame, 0, lastFrame);
-  return QString::fromLatin1(text);
+  return QString::fromLatin1(::FrameText(frame, lastFrame));
 }
 
 void TForm1::ListBoxUpdate1([[maybe_unused]] bool keepClickHandler, int index) {

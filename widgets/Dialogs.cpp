@@ -1,10 +1,19 @@
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
+#include <algorithm>
 #include <exception>
+
+#include "widgets/AskInteger.h"
 
 void ApplyStartFolderRule(TFileDialog& dialog, const QString& programFolder) {
   if (dialog.InitialDir.isEmpty() && dialog.FileName.isEmpty()) dialog.InitialDir = programFolder;
@@ -79,6 +88,112 @@ bool QtDialogs::AskYesNo(const QString& text) {
 
 void QtDialogs::ShowError(const QString& text) {
   QMessageBox::critical(parent_, QApplication::applicationName(), text);
+}
+
+QString QtDialogs::ClipboardText() { return QApplication::clipboard()->text(); }
+
+void QtDialogs::SetClipboardText(const QString& text) { QApplication::clipboard()->setText(text); }
+
+bool QtDialogs::ChooseColor(QColor& color) {
+  // Qt's colour dialog always shows the full editor with custom colours; solid colours only.
+  const QColor chosen = QColorDialog::getColor(color, parent_, QString(),
+                                               QColorDialog::DontUseNativeDialog);
+  if (!chosen.isValid()) return false;
+  color = chosen;
+  return true;
+}
+
+bool QtDialogs::AskInteger(const QString& caption, const QString& prompt, int& value, int minimum,
+                           int maximum, int step) {
+  return ::AskInteger(parent_, caption, prompt, value, minimum, maximum, step);
+}
+
+bool QtDialogs::ChooseFolder(const QString& caption, QString& folder) {
+  const QString chosen = QFileDialog::getExistingDirectory(parent_, caption, folder);
+  if (chosen.isEmpty()) return false;
+  folder = chosen;
+  return true;
+}
+
+bool QtDialogs::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+void QtDialogs::Beep() { QApplication::beep(); }
+
+TProgramRun QtDialogs::RunProgram(const QString& program, const QStringList& arguments,
+                                  const QString& workingFolder, QString& output) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setWorkingDirectory(workingFolder);
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.start(QIODevice::ReadOnly);
+  if (!process.waitForStarted()) return TProgramRun::NotStarted;
+  // Waiting in an event loop keeps the window painting; the progress box offers a way out of a
+  // program that never ends.
+  QProgressDialog progress(QStringLiteral("Running %1 ...").arg(QFileInfo(program).fileName()),
+                           QStringLiteral("Cancel"), 0, 0, parent_);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+  QObject::connect(&process, &QProcess::readyRead, &loop,
+                   [&] { output += QString::fromLocal8Bit(process.readAll()); });
+  if (process.state() != QProcess::NotRunning) loop.exec();
+  if (process.state() != QProcess::NotRunning) {
+    process.kill();
+    process.waitForFinished();
+    output += QString::fromLocal8Bit(process.readAll());
+    return TProgramRun::Cancelled;
+  }
+  output += QString::fromLocal8Bit(process.readAll());
+  return TProgramRun::Finished;
+}
+
+bool ScriptedDialogs::ChooseColor(QColor& color) {
+  shownColors.push_back(color);
+  if (colors_.empty()) return false;
+  const QColor chosen = colors_.front();
+  colors_.pop_front();
+  if (!chosen.isValid()) return false;
+  color = chosen;
+  return true;
+}
+
+bool ScriptedDialogs::AskInteger(const QString& caption, const QString& prompt, int& value,
+                                 int minimum, int maximum, int step) {
+  integerPrompts.push_back({caption, prompt, value, minimum, maximum, step});
+  if (integers_.empty()) return false;
+  const std::optional<int> answer = integers_.front();
+  integers_.pop_front();
+  if (!answer) return false;
+  value = std::clamp(*answer, minimum, maximum);
+  return true;
+}
+
+bool ScriptedDialogs::ChooseFolder(const QString&, QString& folder) {
+  shownFolders.push_back(folder);
+  if (folders_.empty()) return false;
+  const QString chosen = folders_.front();
+  folders_.pop_front();
+  if (chosen.isEmpty()) return false;
+  folder = chosen;
+  return true;
+}
+
+bool ScriptedDialogs::OpenUrl(const QUrl& url) {
+  openedUrls.push_back(url);
+  return true;
+}
+
+TProgramRun ScriptedDialogs::RunProgram(const QString& program, const QStringList& arguments,
+                                        const QString& workingFolder, QString& output) {
+  programRuns.push_back({program, arguments, workingFolder});
+  if (programResults_.empty()) return TProgramRun::Finished;
+  const auto [result, text] = programResults_.front();
+  programResults_.pop_front();
+  output += text;
+  return result;
 }
 
 bool ScriptedDialogs::Execute(TFileDialog& dialog) {

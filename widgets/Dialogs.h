@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QFileDialog;
@@ -33,6 +36,9 @@ QStringList QtNameFilters(const QString& barFilter);
 // file preselected, default extension and overwrite confirmation for saving.
 void PrepareFileDialog(QFileDialog& box, const TFileDialog& dialog);
 
+// How an outside program run ended.
+enum class TProgramRun { Finished, NotStarted, Cancelled };
+
 // Every modal interaction of the window. The window uses QtDialogs; tests install
 // ScriptedDialogs so nothing ever blocks.
 class TDialogs {
@@ -46,6 +52,28 @@ class TDialogs {
   virtual bool AskYesNo(const QString& text) = 0;
   // The application's error box.
   virtual void ShowError(const QString& text) = 0;
+  // The clipboard's plain text; empty when it holds no text.
+  virtual QString ClipboardText() = 0;
+  // Replaces the clipboard's content with text.
+  virtual void SetClipboardText(const QString& text) = 0;
+  // The colour dialog, opened fully and starting at color; on OK stores the choice in color and
+  // returns true.
+  virtual bool ChooseColor(QColor& color) = 0;
+  // The integer prompt: value (in and out) is limited to minimum..maximum first and changes only
+  // in steps of step; true on OK, and value is left alone otherwise.
+  virtual bool AskInteger(const QString& caption, const QString& prompt, int& value, int minimum,
+                          int maximum, int step) = 0;
+  // A folder chooser starting at folder; on OK stores the chosen folder and returns true.
+  virtual bool ChooseFolder(const QString& caption, QString& folder) = 0;
+  // Hands url to the desktop (a local HTML page opens in the browser); false when nothing took it.
+  virtual bool OpenUrl(const QUrl& url) = 0;
+  // The system's short warning sound.
+  virtual void Beep() = 0;
+  // Runs program with arguments (never through a shell) in workingFolder and waits for it to end
+  // while the window keeps repainting and offers a Cancel that ends the child; both output
+  // streams are merged into output.
+  virtual TProgramRun RunProgram(const QString& program, const QStringList& arguments,
+                          const QString& workingFolder, QString& output) = 0;
 };
 
 // The real dialogs, parented to the window.
@@ -56,33 +84,87 @@ class QtDialogs : public TDialogs {
   void ShowMessage(const QString& text) override;
   bool AskYesNo(const QString& text) override;
   void ShowError(const QString& text) override;
+  QString ClipboardText() override;
+  void SetClipboardText(const QString& text) override;
+  bool ChooseColor(QColor& color) override;
+  bool AskInteger(const QString& caption, const QString& prompt, int& value, int minimum,
+                  int maximum, int step) override;
+  bool ChooseFolder(const QString& caption, QString& folder) override;
+  bool OpenUrl(const QUrl& url) override;
+  void Beep() override;
+  TProgramRun RunProgram(const QString& program, const QStringList& arguments,
+                         const QString& workingFolder, QString& output) override;
 
  private:
   QWidget* parent_;
 };
 
-// Answers from a script, in order, and a record of everything shown. A file dialog with no
-// scripted answer is cancelled; a Yes/No question with none is answered No.
+// Answers from a script, in order, and a record of everything shown. A file dialog, colour
+// dialog, integer prompt or folder chooser with no scripted answer is cancelled; a Yes/No
+// question with none is answered No. The clipboard is a plain text member.
 class ScriptedDialogs : public TDialogs {
  public:
   // The next file dialog returns path (an empty path cancels it).
   void NextFile(const QString& path) { files_.push_back(path); }
   void NextAnswer(bool yes) { answers_.push_back(yes); }
+  // The next colour dialog returns color (an invalid colour cancels it).
+  void NextColor(const QColor& color) { colors_.push_back(color); }
+  // The next integer prompt is confirmed with value (limited to its range), or cancelled.
+  void NextInteger(std::optional<int> value) { integers_.push_back(value); }
+  // The next folder chooser returns folder (an empty one cancels it).
+  void NextFolder(const QString& folder) { folders_.push_back(folder); }
+  // What the next RunProgram returns and prints; with none scripted it finishes silently.
+  void NextProgramResult(TProgramRun result, const QString& output = {}) {
+    programResults_.push_back({result, output});
+  }
 
   bool Execute(TFileDialog& dialog) override;
   void ShowMessage(const QString& text) override { messages.push_back(text); }
   bool AskYesNo(const QString& text) override;
   void ShowError(const QString& text) override { errors.push_back(text); }
+  QString ClipboardText() override { return clipboard; }
+  void SetClipboardText(const QString& text) override { clipboard = text; }
+  bool ChooseColor(QColor& color) override;
+  bool AskInteger(const QString& caption, const QString& prompt, int& value, int minimum,
+                  int maximum, int step) override;
+  bool ChooseFolder(const QString& caption, QString& folder) override;
+  bool OpenUrl(const QUrl& url) override;
+  void Beep() override { ++beeps; }
+  TProgramRun RunProgram(const QString& program, const QStringList& arguments,
+                         const QString& workingFolder, QString& output) override;
 
+  // A prompt as it was shown.
+  struct IntegerPrompt {
+    QString caption, prompt;
+    int value, minimum, maximum, step;
+  };
+  // A program as it was started.
+  struct ProgramRun {
+    QString program;
+    QStringList arguments;
+    QString workingFolder;
+  };
+
+  QString clipboard;
   std::vector<QString> messages;
   std::vector<QString> questions;
   std::vector<QString> errors;
   // Each executed file dialog as it was when shown (start folder rule already applied).
   std::vector<TFileDialog> shownFileDialogs;
+  std::vector<QColor> shownColors;  // the colour each colour dialog started at
+  std::vector<IntegerPrompt> integerPrompts;
+  std::vector<QString> shownFolders;  // the folder each chooser started at
+  std::vector<QUrl> openedUrls;
+  std::vector<ProgramRun> programRuns;
+  int beeps = 0;
 
  private:
   std::deque<QString> files_;
   std::deque<bool> answers_;
+  std::deque<QColor> colors_;
+  std::deque<std::optional<int>> integers_;
+  std::deque<QString> folders_;
+  std::deque<std::pair<TProgramRun, QString>> programResults_;
 };
 
 // Runs a command body; an exception's message is shown in the error box and the command ends

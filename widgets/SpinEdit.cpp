@@ -9,19 +9,17 @@
 
 namespace {
 
-constexpr QChar kSeparator = u'.';
-
 bool IsSign(QChar c) { return c == u'+' || c == u'-'; }
 
-// Whether the rule lets c be typed.
-bool TypeableChar(QChar c, TSpinTyping typing) {
+// Whether the rule lets c be typed; separator is the locale's decimal separator.
+bool TypeableChar(QChar c, TSpinTyping typing, QChar separator) {
   switch (typing) {
     case TSpinTyping::None:
       return false;
     case TSpinTyping::Integer:
       return c.isDigit() || IsSign(c);
     case TSpinTyping::Decimal:
-      return c.isDigit() || IsSign(c) || c == kSeparator;
+      return c.isDigit() || IsSign(c) || c == separator;
   }
   return false;
 }
@@ -52,10 +50,11 @@ bool IsNonEditingKey(const QKeyEvent* event) {
 }  // namespace
 
 TRzSpinEdit::TRzSpinEdit(QWidget* parent) : QDoubleSpinBox(parent) {
-  // Texts must read the same whatever the user's locale: "." and no group separators.
-  QLocale locale = QLocale::c();
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  // Numbers show the user's decimal separator and no group separators.
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
   setLocale(locale);
+  separator_ = locale.decimalPoint().isEmpty() ? QChar(u'.') : locale.decimalPoint().front();
   setGroupSeparatorShown(false);
   setKeyboardTracking(true);
   // Each route to a new text has its own signal: stepped and set values the spin box's (the
@@ -118,7 +117,7 @@ void TRzSpinEdit::keyPressEvent(QKeyEvent* event) {
   const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
   if (!shortcut) {
     for (const QChar c : event->text()) {
-      if (c.isPrint() && !TypeableChar(c, typing_)) {
+      if (c.isPrint() && !TypeableChar(c, typing_, separator_)) {
         event->ignore();
         return;
       }
@@ -147,6 +146,13 @@ void TRzSpinEdit::StepByAmount(double delta) {
   selectAll();
 }
 
+std::optional<double> TRzSpinEdit::TextValue() const {
+  bool ok = false;
+  const double number = locale().toDouble(cleanText(), &ok);
+  if (!ok || !std::isfinite(number)) return std::nullopt;
+  return number;
+}
+
 void TRzSpinEdit::NoteShownText() {
   const QString text = lineEdit()->text();
   if (text == shownText_) return;
@@ -159,13 +165,13 @@ bool TRzSpinEdit::TypingAllows(const QString& text) const {
   const QString shown = textFromValue(value());
   if (typing_ == TSpinTyping::None) return text == shown;
   for (const QChar c : text) {
-    if (!TypeableChar(c, TSpinTyping::Decimal)) return false;
+    if (!TypeableChar(c, TSpinTyping::Decimal, separator_)) return false;
   }
   if (typing_ == TSpinTyping::Integer) {
     // A separator may only stand before the fraction the value already shows: it was not typed.
-    const qsizetype at = text.indexOf(kSeparator);
+    const qsizetype at = text.indexOf(separator_);
     if (at >= 0) {
-      const qsizetype shownAt = shown.indexOf(kSeparator);
+      const qsizetype shownAt = shown.indexOf(separator_);
       if (shownAt < 0 || text.mid(at) != shown.mid(shownAt)) return false;
     }
   }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QDoubleSpinBox>
+#include <optional>
 
 // What the keyboard may type into a spin edit: nothing at all, digits and signs, or those and
 // the decimal separator.
 enum class TSpinTyping { None, Integer, Decimal };
 
-// A numeric spin edit: a value shown with a fixed count of decimals, clamped to [Min, Max] when
-// set; the arrows, the Up/Down keys and the wheel step by the increment, Page Up/Down and
-// Ctrl+wheel by the page size. Change() is emitted on every change of the shown text, whether
+// A numeric spin edit: a value shown with a fixed count of decimals and the user's decimal
+// separator, clamped to [Min, Max] when set; the arrows, the Up/Down keys and the wheel step by
+// the increment, Page Up/Down and Ctrl+wheel by the page size. Change() is emitted on every change of the shown text, whether
 // typed, stepped or set from code, except through SetValueSilently.
 class TRzSpinEdit : public QDoubleSpinBox {
   Q_OBJECT
@@ -20,6 +21,11 @@ class TRzSpinEdit : public QDoubleSpinBox {
              TSpinTyping typing);
 
   double Value() const { return value(); }
+  // The number the shown text reads as with the user's decimal separator; none while the text is
+  // empty or not a number (a lone sign being typed, for instance).
+  std::optional<double> TextValue() const;
+  // The user's decimal separator, which the editor shows and accepts.
+  QChar DecimalSeparator() const { return separator_; }
   // Clamps to [Min, Max]; emits Change() when the shown text changes. A NaN is ignored.
   void SetValue(double value);
   // As SetValue, with the change notification suspended.
@@ -30,6 +36,7 @@ class TRzSpinEdit : public QDoubleSpinBox {
   double Increment() const { return singleStep(); }
   void SetIncrement(double increment) { setSingleStep(increment); }
   double PageSize() const { return pageSize_; }
+  void SetPageSize(double pageSize) { pageSize_ = pageSize; }
   int Decimals() const { return decimals(); }
   TSpinTyping Typing() const { return typing_; }
 
@@ -55,6 +62,7 @@ class TRzSpinEdit : public QDoubleSpinBox {
   // Whether text could have come from typing under the current rule.
   bool TypingAllows(const QString& text) const;
 
+  QChar separator_ = u'.';
   double pageSize_ = 10;
   TSpinTyping typing_ = TSpinTyping::Decimal;
   QString shownText_;

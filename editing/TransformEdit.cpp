@@ -1,0 +1,105 @@
+#include "editing/TransformEdit.h"
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+constexpr long double kTwoPi = 2 * kPi;
+
+// d := entered - current for the tagged component, then added to that component in each selected
+// frame's list entry, passed through finish.
+template <class List, class Finish>
+void ApplyDifference(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
+                     int currentFrame, int boneId, int tag, const TAffineVector& entered,
+                     List list, Finish finish) {
+  if (currentFrame < 0 || currentFrame >= frames.Count() || boneId < 0) return;
+  const auto& currentList = list(frames[currentFrame]);
+  if (boneId >= static_cast<int>(currentList.size())) return;
+  TAffineVector current = currentList[boneId];
+  TAffineVector target = entered;
+  const float* from = TaggedComponent(current, tag);
+  const float* to = TaggedComponent(target, tag);
+  if (from == nullptr) return;
+  // Single minus single, as stored.
+  const float difference = *to - *from;
+  for (const int i : selectedFrames) {
+    if (i < 0 || i >= frames.Count()) continue;
+    auto& values = list(frames[i]);
+    if (boneId >= static_cast<int>(values.size())) continue;
+    float* component = TaggedComponent(values[boneId], tag);
+    *component = finish(static_cast<long double>(*component) + difference);
+  }
+}
+
+}  // namespace
+
+float* TaggedComponent(TAffineVector& v, int tag) {
+  switch (tag) {
+    case 1:
+      return &v.X;
+    case 2:
+      return &v.Y;
+    case 3:
+      return &v.Z;
+    default:
+      return nullptr;
+  }
+}
+
+float WrapAngle(long double angle) {
+  if (angle > kTwoPi) angle -= kTwoPi;
+  if (angle < -kTwoPi) angle += kTwoPi;
+  return static_cast<float>(angle);
+}
+
+float DegreesToRadians(double degrees) { return static_cast<float>(degrees * kPi / 180); }
+
+double RadiansToDegrees(float radians) { return static_cast<double>(radians * 180 / kPi); }
+
+void ApplyRotationEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
+                       int currentFrame, int boneId, int tag, const TAffineVector& entered) {
+  ApplyDifference(
+      frames, selectedFrames, currentFrame, boneId, tag, entered,
+      [](TSkeletonFrame& frame) -> TAffineVectorList& { return frame.Rotation; }, WrapAngle);
+}
+
+void ApplyPositionEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
+                       int currentFrame, int tag, const TAffineVector& entered) {
+  ApplyDifference(
+      frames, selectedFrames, currentFrame, 0, tag, entered,
+      [](TSkeletonFrame& frame) -> TAffineVectorList& { return frame.Position; },
+      [](long double value) { return static_cast<float>(value); });
+}
+
+std::optional<double> ParseLocaleNumber(const std::string& text, char decimalSeparator) {
+  std::string plain;
+  plain.reserve(text.size());
+  size_t i = 0;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    if (text[0] == '-') plain += '-';
+    i = 1;
+  }
+  bool digits = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      plain += c;
+      digits = true;
+    } else if (c == decimalSeparator) {
+      plain += '.';
+    } else if (c == 'e' || c == 'E' || c == '+' || c == '-') {
+      plain += c;
+    } else {
+      return std::nullopt;  // another separator, a letter, a space
+    }
+  }
+  if (!digits) return std::nullopt;
+  double value = 0;
+  const char* end = plain.data() + plain.size();
+  const auto [stop, error] = std::from_chars(plain.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}

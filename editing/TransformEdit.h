@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/Geometry.h"
+#include "document/Skeleton.h"
+
+// The one component of v an editor's tag names: 1 is x, 2 is y, 3 is z; any other tag names
+// none (nullptr).
+float* TaggedComponent(TAffineVector& v, int tag);
+
+// An angle brought back into range with one correction each way: above 2π it loses 2π, then
+// below -2π it gains 2π (2π in extended precision). A sum beyond 4π keeps the excess.
+float WrapAngle(long double angle);
+
+// Degrees to radians (π in extended precision), rounded to single precision.
+float DegreesToRadians(double degrees);
+// Radians to degrees (π in extended precision).
+double RadiansToDegrees(float radians);
+
+// Sets component tag of bone boneId's rotation to the entered rotation's in the current frame and
+// moves it by the same difference in every selected frame, wrapping the result. The difference
+// is taken against the current frame even when that frame is not selected; the other two
+// components are written back unchanged. Frames and bone ids out of range are skipped; a tag
+// that names no component changes nothing.
+void ApplyRotationEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
+                       int currentFrame, int boneId, int tag, const TAffineVector& entered);
+
+// As ApplyRotationEdit for the position of bone 0, without wrapping.
+void ApplyPositionEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
+                       int currentFrame, int tag, const TAffineVector& entered);
+
+// A number as the user typed it, with the user's decimal separator: optional sign, digits,
+// optional fraction, optional exponent. Empty text, a lone sign, other separators, infinities
+// and NaN are no number.
+std::optional<double> ParseLocaleNumber(const std::string& text, char decimalSeparator);
