@@ -10,8 +10,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "widgets/AskInteger.h"
 
@@ -133,7 +135,10 @@ TProgramRun QtDialogs::RunProgram(const QString& program, const QStringList& arg
   QProgressDialog progress(QStringLiteral("Running %1 ...").arg(QFileInfo(program).fileName()),
                            QStringLiteral("Cancel"), 0, 0, parent_);
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
+  // A busy box has no progress to report, so it is shown by time alone, and only when the
+  // program takes longer than a moment.
+  progress.setMinimumDuration(std::numeric_limits<int>::max());
+  QTimer::singleShot(500, &progress, &QProgressDialog::show);
   QEventLoop loop;
   QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
   QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);

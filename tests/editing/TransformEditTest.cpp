@@ -1,0 +1,153 @@
+// The edit arithmetic: the row-to-component mapping, the difference applied to selected frames,
+// the 2π wrap and the number texts the editors accept.
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/Skeleton.h"
+#include "editing/TransformEdit.h"
+#include "tests/document/FloatCompare.h"
+
+namespace {
+
+using doc_test::Near;
+
+// frameCount frames of two bones (and the pad entry), every rotation and position set to fill.
+void MakeFrames(TSkeletonFrameList& frames, int frameCount, TAffineVector fill) {
+  for (int f = 0; f < frameCount; ++f) {
+    TSkeletonFrame& frame = frames.Add();
+    frame.Rotation.assign(3, fill);
+    frame.Position.assign(3, fill);
+  }
+}
+
+TEST(TaggedComponent, TagsOneToThreeNameXYZAndOthersNothing) {
+  TAffineVector v{1, 2, 3};
+  EXPECT_EQ(*TaggedComponent(v, 1), 1);
+  EXPECT_EQ(*TaggedComponent(v, 2), 2);
+  EXPECT_EQ(*TaggedComponent(v, 3), 3);
+  EXPECT_EQ(TaggedComponent(v, 0), nullptr);
+  EXPECT_EQ(TaggedComponent(v, 4), nullptr);
+}
+
+TEST(WrapAngle, OneCorrectionEachWay) {
+  struct Case {
+    long double sum;
+    float expected;
+  };
+  const Case cases[] = {
+      {6.29L, 0.0068147f},   // past 2π by a step
+      {-6.29L, -0.0068147f},  // below -2π
+      {6.28L, 6.28f},        // inside stays
+      {-6.28L, -6.28f},
+      {13.0L, 6.7168145f},   // beyond 4π: only one 2π comes off
+      {-13.0L, -6.7168145f},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(Near(WrapAngle(c.sum), c.expected)) << double(c.sum);
+}
+
+TEST(DegreesToRadians, NinetyDegreesIsTheSingleNearestToHalfPi) {
+  EXPECT_EQ(DegreesToRadians(90), 1.5707964f);
+  EXPECT_EQ(DegreesToRadians(-180), -3.1415927f);
+  EXPECT_NEAR(RadiansToDegrees(0.5f), 28.647889756541161, 1e-9);
+}
+
+TEST(ApplyRotationEdit, SelectedFramesMoveByTheCurrentFramesDifference) {
+  TSkeletonFrameList frames;
+  MakeFrames(frames, 8, {0.2f, 0.1f, 0.3f});
+  frames[2].Rotation[1].X = 0.4f;
+  // Frames 2, 5 and 7 selected, frame 5 current: x of bone 1 from 0.2 to 0.5.
+  ApplyRotationEdit(frames, {2, 5, 7}, 5, 1, 1, {0.5f, 0.1f, 0.3f});
+  EXPECT_TRUE(Near(frames[5].Rotation[1], {0.5f, 0.1f, 0.3f}));
+  EXPECT_TRUE(Near(frames[2].Rotation[1], {0.7f, 0.1f, 0.3f}));
+  EXPECT_TRUE(Near(frames[7].Rotation[1], {0.5f, 0.1f, 0.3f}));
+  for (int f : {0, 1, 3, 4, 6}) EXPECT_EQ(frames[f].Rotation[1], (TAffineVector{0.2f, 0.1f, 0.3f}));
+  for (int f = 0; f < 8; ++f) {
+    EXPECT_EQ(frames[f].Rotation[0], (TAffineVector{0.2f, 0.1f, 0.3f})) << "other joints stay";
+    EXPECT_EQ(frames[f].Position[1], (TAffineVector{0.2f, 0.1f, 0.3f}));
+  }
+}
+
+TEST(ApplyRotationEdit, OnlyTheTaggedComponentChanges) {
+  struct Case {
+    int tag;
+    TAffineVector expected;
+  };
+  // The entered vector differs in all three; the tag decides which one is taken.
+  const Case cases[] = {{1, {1, 0, 0}}, {2, {0, 2, 0}}, {3, {0, 0, 3}}, {7, {0, 0, 0}}};
+  for (const Case& c : cases) {
+    TSkeletonFrameList frames;
+    MakeFrames(frames, 1, {0, 0, 0});
+    ApplyRotationEdit(frames, {0}, 0, 1, c.tag, {1, 2, 3});
+    EXPECT_EQ(frames[0].Rotation[1], c.expected) << "tag " << c.tag;
+  }
+}
+
+TEST(ApplyRotationEdit, CurrentFrameOutsideTheSelectionStaysWhileTheOthersMove) {
+  TSkeletonFrameList frames;
+  MakeFrames(frames, 3, {0, 0, 0});
+  ApplyRotationEdit(frames, {0, 2}, 1, 0, 2, {0, 0.25f, 0});
+  EXPECT_EQ(frames[1].Rotation[0].Y, 0);
+  EXPECT_EQ(frames[0].Rotation[0].Y, 0.25f);
+  EXPECT_EQ(frames[2].Rotation[0].Y, 0.25f);
+  ApplyRotationEdit(frames, {}, 1, 0, 2, {0, 1, 0});
+  EXPECT_EQ(frames[0].Rotation[0].Y, 0.25f) << "no frame selected, no frame changes";
+}
+
+TEST(ApplyRotationEdit, StepsPastTwoPiWrapOnce) {
+  TSkeletonFrameList frames;
+  MakeFrames(frames, 2, {6.28f, -6.28f, 0});
+  frames[1].Rotation[0].X = 12.0f;
+  ApplyRotationEdit(frames, {0, 1}, 0, 0, 1, {6.29f, 0, 0});
+  EXPECT_TRUE(Near(frames[0].Rotation[0].X, 0.0068150f));
+  EXPECT_TRUE(Near(frames[1].Rotation[0].X, 5.7268147f)) << "12.01 - 2π, once";
+  ApplyRotationEdit(frames, {0}, 0, 0, 2, {0, -6.29f, 0});
+  EXPECT_TRUE(Near(frames[0].Rotation[0].Y, -0.0068150f));
+}
+
+TEST(ApplyRotationEdit, OutOfRangeFramesAndBonesChangeNothing) {
+  TSkeletonFrameList frames;
+  MakeFrames(frames, 2, {0, 0, 0});
+  ApplyRotationEdit(frames, {0, 1}, 5, 0, 1, {1, 1, 1});
+  ApplyRotationEdit(frames, {0, 1}, 0, 9, 1, {1, 1, 1});
+  ApplyRotationEdit(frames, {0, 1}, 0, -1, 1, {1, 1, 1});
+  ApplyRotationEdit(frames, {-3, 0, 4}, 0, 0, 1, {1, 1, 1});
+  EXPECT_EQ(frames[0].Rotation[0], (TAffineVector{1, 0, 0})) << "only the listed valid frame moved";
+  EXPECT_EQ(frames[1].Rotation[0], (TAffineVector{0, 0, 0}));
+}
+
+TEST(ApplyPositionEdit, MovesBoneZeroWithoutWrapping) {
+  TSkeletonFrameList frames;
+  MakeFrames(frames, 3, {1, 2, 3});
+  frames[2].Position[0] = {10, 20, 30};
+  ApplyPositionEdit(frames, {0, 2}, 0, 1, {8.5f, 2, 3});
+  EXPECT_EQ(frames[0].Position[0], (TAffineVector{8.5f, 2, 3}));
+  EXPECT_EQ(frames[2].Position[0], (TAffineVector{17.5f, 20, 30}));
+  EXPECT_EQ(frames[1].Position[0], (TAffineVector{1, 2, 3}));
+  EXPECT_EQ(frames[0].Position[1], (TAffineVector{1, 2, 3})) << "only bone 0";
+  EXPECT_EQ(frames[0].Rotation[0], (TAffineVector{1, 2, 3}));
+}
+
+TEST(ParseLocaleNumber, ReadsWithTheGivenSeparatorOnly) {
+  struct Case {
+    const char* text;
+    char separator;
+    std::optional<double> expected;
+  };
+  const Case cases[] = {
+      {"1.5", '.', 1.5},      {"-0.25", '.', -0.25},   {"+2", '.', 2.0},
+      {"1e3", '.', 1000.0},   {"0,1", ',', 0.1},       {"-12,5", ',', -12.5},
+      {"0.1", ',', {}},       {"1,5", '.', {}},        {"", '.', {}},
+      {"-", '.', {}},         {".", '.', {}},          {"1.2.3", '.', {}},
+      {"abc", '.', {}},       {"1 ", '.', {}},         {"inf", '.', {}},
+      {"nan", '.', {}},       {"1e999", '.', {}},      {"--1", '.', {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseLocaleNumber(c.text, c.separator), c.expected)
+        << '"' << c.text << "\" with '" << c.separator << "'";
+}
+
+}  // namespace
