@@ -62,10 +62,13 @@ void SetTextColor(QWidget* widget, const QColor& color) {
   widget->setPalette(palette);
 }
 
-QPushButton* SmallButton(QWidget* parent, QStyle::StandardPixmap icon, const char* hint) {
+// A picture button: the hint shows on hover, the name is what assistive technology reads.
+QPushButton* SmallButton(QWidget* parent, QStyle::StandardPixmap icon, const char* hint,
+                         const char* name) {
   auto* button = new QPushButton(parent);
   button->setIcon(parent->style()->standardIcon(icon));
   button->setToolTip(QString::fromLatin1(hint));
+  button->setAccessibleName(QString::fromLatin1(name));
   button->setFixedSize(22, 22);
   return button;
 }
@@ -111,6 +114,8 @@ void TForm1::BuildLayout() {
   row->setSpacing(0);
   GLSceneViewer1 = new SceneViewer(&GLScene1, central);
   GLSceneViewer1->setObjectName("GLSceneViewer1");
+  GLSceneViewer1->setAccessibleName("Viewport");
+  GLSceneViewer1->setFocusPolicy(Qt::StrongFocus);
   row->addWidget(GLSceneViewer1, 1);
 
   Panel1 = new QWidget(central);
@@ -161,6 +166,7 @@ void TForm1::BuildLayout() {
   framesColumn->addWidget(Panel5);
   ListBox1 = new QListWidget(Panel4);
   ListBox1->setObjectName("ListBox1");
+  ListBox1->setAccessibleName("Frames");
   ListBox1->setUniformItemSizes(true);
   ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
   framesColumn->addWidget(ListBox1, 1);
@@ -170,6 +176,7 @@ void TForm1::BuildLayout() {
   PageControl1->setObjectName("PageControl1");
   TreeView1 = new QTreeWidget(PageControl1);
   TreeView1->setObjectName("TreeView1");
+  TreeView1->setAccessibleName("Joints");
   TreeView1->setHeaderHidden(true);
   TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TreeView1->setMouseTracking(true);  // hot tracking
@@ -205,15 +212,17 @@ QWidget* TForm1::BuildEditTab() {
 
   auto* rotationTitle = new QHBoxLayout;
   rotationTitle->addWidget(new QLabel("Rotation", tab));
-  BitBtn1 = SmallButton(tab, QStyle::SP_DialogSaveButton, "Copy to clipboard");
-  BitBtn2 = SmallButton(tab, QStyle::SP_DialogOpenButton, "Paste from clipboard");
+  BitBtn1 = SmallButton(tab, QStyle::SP_DialogSaveButton, "Copy to clipboard", "Copy rotation");
+  BitBtn2 =
+      SmallButton(tab, QStyle::SP_DialogOpenButton, "Paste from clipboard", "Paste rotation");
   rotationTitle->addWidget(BitBtn1);
   rotationTitle->addWidget(BitBtn2);
   grid->addLayout(rotationTitle, 1, 1);
   auto* positionTitle = new QHBoxLayout;
   positionTitle->addWidget(new QLabel("Pos. 0", tab));
-  BitBtn3 = SmallButton(tab, QStyle::SP_DialogSaveButton, "Copy to clipboard");
-  BitBtn4 = SmallButton(tab, QStyle::SP_DialogOpenButton, "Paste from clipboard");
+  BitBtn3 = SmallButton(tab, QStyle::SP_DialogSaveButton, "Copy to clipboard", "Copy position");
+  BitBtn4 =
+      SmallButton(tab, QStyle::SP_DialogOpenButton, "Paste from clipboard", "Paste position");
   positionTitle->addWidget(BitBtn3);
   positionTitle->addWidget(BitBtn4);
   grid->addLayout(positionTitle, 1, 2);
@@ -237,6 +246,8 @@ QWidget* TForm1::BuildEditTab() {
   int line = 2;
   for (const Row& r : rows) {
     auto* caption = new QLabel(r.caption, tab);
+    r.rotation->setAccessibleName(QStringLiteral("Rotation %1").arg(r.caption));
+    r.position->setAccessibleName(QStringLiteral("Pos. 0 %1").arg(r.caption));
     for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(r.rotation),
                        static_cast<QWidget*>(r.position)})
       SetTextColor(w, r.color);
@@ -277,7 +288,10 @@ QWidget* TForm1::BuildOptionsTab() {
                                                         {"Animation Interval", RzSpinEdit11}};
   int line = 0;
   for (const auto& [caption, spin] : spins) {
-    grid->addWidget(new QLabel(caption, tab), line, 0);
+    auto* label = new QLabel(caption, tab);
+    label->setBuddy(spin);
+    spin->setAccessibleName(caption);
+    grid->addWidget(label, line, 0);
     grid->addWidget(spin, line, 1);
     ++line;
   }
@@ -286,6 +300,7 @@ QWidget* TForm1::BuildOptionsTab() {
   CheckBox12 = MakeCheck(tab, "Sky dome", false);
   CheckBox8 = MakeCheck(tab, "Lighting", false);
   CheckBox7 = MakeCheck(tab, "Radians", true);
+  RzSpinEdit10->setAccessibleName("Ground height");
   auto* ground = new QHBoxLayout;
   ground->addWidget(CheckBox5);
   ground->addWidget(RzSpinEdit10, 1);
@@ -313,6 +328,7 @@ QWidget* TForm1::BuildPreviewTab() {
   column->addLayout(top);
   ListBox2 = new QListWidget(tab);
   ListBox2->setObjectName("ListBox2");
+  ListBox2->setAccessibleName("Animations");
   ListBox2->setContextMenuPolicy(Qt::CustomContextMenu);
   column->addWidget(ListBox2, 1);
   return tab;
@@ -456,12 +472,19 @@ QString TForm1::TitleText(const std::string& documentName, double framesPerSecon
 void TForm1::Timer1Timer() {
   setWindowTitle(TitleText(State.DocumentName, GLSceneViewer1->FramesPerSecond()));
   GLSceneViewer1->ResetPerformanceMonitor();
+  const bool markersMove = State.PoseChanged;
   RefreshMarkersStep();
+  if (markersMove) GLSceneViewer1->update();
 }
 
 void TForm1::GLCadencer1Progress(double deltaSeconds) {
   Actor1.DoProgress(deltaSeconds);
-  GLSceneViewer1->update();
+  // A frame costs about a core on a software renderer, so only what can have changed is
+  // redrawn: a new pose of the shown model, playback, or whatever the user's input changed.
+  // Resizes and exposures repaint by themselves.
+  const bool newPose = Actor1.Changed() && GLScene1.ActorVisible;
+  if (newPose || Actor1.AnimationMode != aamNone || GLCadencer1.InputSettling())
+    GLSceneViewer1->update();
 }
 
 void TForm1::Exit1Click() { close(); }

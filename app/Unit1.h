@@ -158,7 +158,8 @@ class TForm1 : public QMainWindow {
   void FormResize();
   // Every 300 ms: the title with the frame rate, then the marker refresh.
   void Timer1Timer();
-  // Each cadencer step: advances playback and asks for a redraw.
+  // Each cadencer step: advances playback and asks for a redraw when the shown pose changed,
+  // during playback, or after user input.
   void GLCadencer1Progress(double deltaSeconds);
   // Closes the window, which ends the program.
   void Exit1Click();
@@ -247,6 +248,29 @@ class TForm1 : public QMainWindow {
   // Puts the camera target on bone 0 of the frame (or the origin) and the camera beside it
   // (editing/ViewReset.cpp).
   void ResetVewe2(bool useFrame, int frameIndex);
+  // A plain right press records the tick; any press focuses the viewport and starts a drag.
+  void GLSceneViewer1MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
+                               Qt::KeyboardModifiers modifiers, int x, int y);
+  // Left alone orbits, right alone moves the target; anything else does nothing.
+  void GLSceneViewer1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
+                               int y);
+  // A right button released within 200 ms of the plain right press picks the joint whose marker
+  // ball is drawn nearest under the pointer.
+  void GLSceneViewer1MouseUp(Qt::MouseButton button, Qt::MouseButtons buttons,
+                             Qt::KeyboardModifiers modifiers, int x, int y);
+  // A wheel turn no focused control consumed: zoom by 1.1 per notch of 120.
+  void FormMouseWheel(int wheelDelta);
+  // Options > "&Reset view": reset view at the current frame.
+  void Resetview1Click();
+  // "Ground", ground height, "Axis", "Sky dome", "Lighting" and "&Background Color".
+  void CheckBox5Click();
+  void RzSpinEdit10Change();
+  void CheckBox9Click();
+  void CheckBox12Click();
+  void CheckBox8Click();
+  void BackGroundColor1Click();
+  // The system tick count in milliseconds (wrapping); tests replace it to time right clicks.
+  std::function<std::uint32_t()> TickCount;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include "document/Actor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/Errors.h"
@@ -91,8 +92,15 @@ void TGLActor::SetEndFrame(int value) {
 
 void TGLActor::ApplyAnimation(const TActorAnimation& animation) {
   Reference = animation.Reference();
-  SetStartFrame(animation.StartFrame());
-  SetEndFrame(animation.EndFrame());
+  // Range first, then the frame: moving the start alone could land the current frame on the old
+  // EndFrame and stop a play-once or turn a bounce before the new range is even in place.
+  const int count = FrameCount();
+  const int start = animation.StartFrame(), end = animation.EndFrame();
+  if (start >= 0 && start < count) {
+    startFrame_ = start;
+    if (endFrame_ < startFrame_) endFrame_ = startFrame_;
+  }
+  if (end >= 0 && end < count) endFrame_ = end;
   SetCurrentFrame(startFrame_);
 }
 
@@ -150,24 +158,44 @@ int TGLActor::NextFrame() const {
   return next;
 }
 
+long long TGLActor::StepsWithinLastLap(double steps) const {
+  // Within fewer steps than there are frames the frame is inside the range, and from there the
+  // frame and the mode repeat every lap: one pass for the loops, there and back for the bounces.
+  // Play-once ends within the frame count by itself. fmod is exact, so no lap is miscounted.
+  const double transient = FrameCount();
+  const double span = static_cast<double>(endFrame_) - startFrame_;
+  double lap = 0;
+  if (AnimationMode == aamLoop || AnimationMode == aamLoopBackward) lap = span + 1;
+  if (AnimationMode == aamBounceForward || AnimationMode == aamBounceBackward) lap = 2 * span;
+  if (lap <= 0) return static_cast<long long>(std::min(steps, transient + 1));
+  // Each remainder separately: steps - transient may not be exact for a huge count.
+  if (steps > transient + lap)
+    steps = transient + std::fmod(std::fmod(steps, lap) - std::fmod(transient, lap) + lap, lap);
+  return static_cast<long long>(steps);
+}
+
 void TGLActor::DoProgress(double elapsedSeconds) {
+  if (AnimationMode == aamNone) frameDelta_ = 0;
   if (AnimationMode == aamNone || Interval < 1 || startFrame_ == endFrame_ || FrameCount() < 2)
     return;
-  double delta = frameDelta_ + elapsedSeconds * 1000.0 / Interval;
+  if (!std::isfinite(elapsedSeconds) || elapsedSeconds < 0) return;
+  const double delta = frameDelta_ + elapsedSeconds * 1000.0 / Interval;
+  if (!std::isfinite(delta)) return;
   if (delta <= 1) {
     frameDelta_ = static_cast<float>(delta);
     if (FrameInterpolation != afpNone) NotifyChanged();
     return;
   }
-  long long steps = static_cast<long long>(std::floor(delta));
-  const float fraction = static_cast<float>(delta - static_cast<double>(steps));
+  double whole = std::floor(delta);
+  const float fraction = static_cast<float>(delta - whole);
   if (pendingAnimation_ >= 0) {
     const int index = pendingAnimation_;
     pendingAnimation_ = -1;
     // Arriving at the new animation's first frame is this tick's first step.
     if (index < Animations.Count()) ApplyAnimation(Animations[index]);
-    --steps;
+    whole -= 1;
   }
+  const long long steps = StepsWithinLastLap(whole);
   for (long long i = 0; i < steps && AnimationMode != aamNone; ++i) {
     SetCurrentFrame(NextFrame());
     if (currentFrame_ == endFrame_ && OnEndFrameReached) OnEndFrameReached();
@@ -187,10 +215,10 @@ TSkeletonFrame TGLActor::DisplayedPose() const {
   pose.Position = a.Position;
   pose.Rotation = a.Rotation;
   int nextIndex = NextFrame();
-  if (FrameInterpolation == afpNone || frameDelta_ <= 0 || nextIndex < 0 || nextIndex >= count)
-    return pose;
+  const float delta = ShownFrameDelta();
+  if (delta <= 0 || nextIndex < 0 || nextIndex >= count) return pose;
   const TSkeletonFrame& b = Skeleton.Frames[nextIndex];
-  const float t = frameDelta_ > 1 ? 1.0f : frameDelta_;
+  const float t = delta > 1 ? 1.0f : delta;
   const size_t n = std::min({pose.Position.size(), b.Position.size(), b.Rotation.size()});
   for (size_t i = 0; i < n; ++i) {
     const TAffineVector& p = b.Position[i];
@@ -210,8 +238,9 @@ std::vector<TMatrix> TGLActor::GlobalMatricesById() const {
 }
 
 void TGLActor::PrepareForDrawing() {
-  if (!changed_) return;
+  if (!Changed()) return;
   changed_ = false;
+  drawnFrameDelta_ = ShownFrameDelta();
   Skeleton.SetCurrentPose(DisplayedPose());
   Skeleton.ComputeGlobalMatrices(Skeleton.CurrentPose());
   const std::vector<TMatrix> globals = GlobalMatricesById();

@@ -67,23 +67,31 @@ class TGLActor {
   // Taken only when 0 <= value < frame count; lowers the current frame to it.
   void SetEndFrame(int value);
   int FrameCount() const { return Skeleton.Frames.Count(); }
-  // Fraction (0 to 1) of the way from the current frame to NextFrame() while playing.
+  // Fraction (0 to 1) of the way from the current frame to NextFrame() reached by playback. The
+  // displayed pose blends by it only while playing: a stopped actor shows its frame exactly.
   float CurrentFrameDelta() const { return frameDelta_; }
 
-  // Makes an animation the playing range; an unknown index or name does nothing. With smooth
-  // the switch waits for the next frame step of playback.
+  // Makes an animation the playing range; an unknown index or name does nothing. The whole range
+  // is taken before the current frame moves to its start, so only landing on the new range can
+  // trip a play-once or bounce transition. With smooth the switch waits for the next frame step
+  // of playback.
   void SelectAnimation(int index, bool smooth = false);
   void SelectAnimation(const std::string& name, bool smooth = false);
   // Name of the first animation of the actor's reference whose range holds the current frame.
   std::string CurrentAnimationName() const;
   // The frame playback goes to next.
   int NextFrame() const;
-  // One progress tick of playback, elapsed seconds since the last one.
+  // One progress tick of playback, elapsed seconds since the last one: the frame delta grows by
+  // elapsed * 1000 / Interval and every whole frame past 1 is one step. A negative or non-finite
+  // time, or one too long to count in frames, is no tick. A tick of many laps steps only as far
+  // as the last lap needs, so it ends on the frame and mode full stepping would reach, with the
+  // range events of that last lap only. While stopped the kept delta is dropped.
   void DoProgress(double elapsedSeconds);
 
   // Marks the displayed pose and the posed mesh for rebuilding before the next drawing.
   void NotifyChanged() { changed_ = true; }
-  bool Changed() const { return changed_; }
+  // Marked, or the blend to show differs from the one last drawn (as after stopping playback).
+  bool Changed() const { return changed_ || drawnFrameDelta_ != ShownFrameDelta(); }
   // Rebuilds the displayed pose, the bones' global matrices and the posed mesh when changed.
   void PrepareForDrawing();
   // Builds the pose shown for the current frame and frame delta (a blend while playing).
@@ -95,11 +103,17 @@ class TGLActor {
   void ReadFile(const std::string& fileName);
   void ResetRangeAfterRead();
   void ApplyAnimation(const TActorAnimation& animation);
+  long long StepsWithinLastLap(double steps) const;
+  // The blend towards NextFrame() the display uses: none while stopped or not interpolating.
+  float ShownFrameDelta() const {
+    return AnimationMode == aamNone || FrameInterpolation == afpNone ? 0.0f : frameDelta_;
+  }
 
   int currentFrame_ = 0;
   int startFrame_ = 0;
   int endFrame_ = 0;
   float frameDelta_ = 0;
+  float drawnFrameDelta_ = 0;
   int pendingAnimation_ = -1;
   bool changed_ = true;
 };

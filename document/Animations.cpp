@@ -1,5 +1,8 @@
 #include "document/Animations.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "document/Actor.h"
 #include "support/StrMan.h"
 
@@ -31,6 +34,13 @@ void TActorAnimation::SetReference(TActorAnimationReference value) {
   reference_ = value;
   SetStartFrame(startFrame_);
   SetEndFrame(endFrame_);
+}
+
+void TActorAnimations::Delete(int index) {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range("TActorAnimations::Delete: animation index " + std::to_string(index) +
+                            " outside 0.." + std::to_string(Count() - 1));
+  items_.erase(items_.begin() + index);
 }
 
 TActorAnimation& TActorAnimations::Add() {

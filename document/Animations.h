@@ -50,7 +50,9 @@ class TActorAnimations {
   // 0 <= index < Count(); callers keep to the range.
   TActorAnimation& Items(int index) const { return *items_[index]; }
   TActorAnimation& operator[](int index) const { return *items_[index]; }
-  void Delete(int index) { items_.erase(items_.begin() + index); }
+  // Removes the entry at 0 <= index < Count(); throws std::out_of_range for any other index,
+  // changing nothing.
+  void Delete(int index);
   void Clear() { items_.clear(); }
   // The first entry whose name equals name ignoring ASCII letter case, or nullptr.
   TActorAnimation* FindName(const std::string& name) const;

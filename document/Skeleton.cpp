@@ -1,6 +1,8 @@
 #include "document/Skeleton.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 TSkeletonBoneList::~TSkeletonBoneList() { Clear(); }
 
@@ -66,13 +68,31 @@ int TSkeletonFrameList::Add(std::unique_ptr<TSkeletonFrame> frame) {
   return Count() - 1;
 }
 
+namespace {
+
+// An index outside lo..hi is the caller's fault; say which call and which index.
+void CheckFrameIndex(const char* operation, int index, int lo, int hi) {
+  if (index < lo || index > hi)
+    throw std::out_of_range(std::string("TSkeletonFrameList::") + operation + ": frame index " +
+                            std::to_string(index) + " outside " + std::to_string(lo) + ".." +
+                            std::to_string(hi));
+}
+
+}  // namespace
+
 void TSkeletonFrameList::Insert(int index, std::unique_ptr<TSkeletonFrame> frame) {
+  CheckFrameIndex("Insert", index, 0, Count());
+  if (!frame) throw std::invalid_argument("TSkeletonFrameList::Insert: no frame");
   items_.insert(items_.begin() + index, std::move(frame));
 }
 
-void TSkeletonFrameList::Delete(int index) { items_.erase(items_.begin() + index); }
+void TSkeletonFrameList::Delete(int index) {
+  CheckFrameIndex("Delete", index, 0, Count() - 1);
+  items_.erase(items_.begin() + index);
+}
 
 std::unique_ptr<TSkeletonFrame> TSkeletonFrameList::Extract(int index) {
+  CheckFrameIndex("Extract", index, 0, Count() - 1);
   std::unique_ptr<TSkeletonFrame> frame = std::move(items_[index]);
   items_.erase(items_.begin() + index);
   return frame;

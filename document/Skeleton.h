@@ -109,11 +109,14 @@ class TSkeletonFrameList {
   TSkeletonFrame& Add();
   // Appends a frame and returns its index.
   int Add(std::unique_ptr<TSkeletonFrame> frame);
-  // 0 <= index <= Count(); later frames move up by one.
+  // Puts frame at 0 <= index <= Count(); later frames move up by one. Throws std::out_of_range
+  // for any other index and std::invalid_argument for no frame, changing nothing.
   void Insert(int index, std::unique_ptr<TSkeletonFrame> frame);
-  // Removes and destroys a frame; later frames move down by one.
+  // Removes and destroys the frame at 0 <= index < Count(); later frames move down by one.
+  // Throws std::out_of_range for any other index, changing nothing.
   void Delete(int index);
-  // Removes a frame and hands it to the caller.
+  // Removes the frame at 0 <= index < Count() and hands it to the caller. Throws
+  // std::out_of_range for any other index, changing nothing.
   std::unique_ptr<TSkeletonFrame> Extract(int index);
   void Clear() { items_.clear(); }
 

@@ -281,6 +281,7 @@ float ParseLenientReal(std::string_view text) {
   uint64_t mantissa = 0;
   int digits = 0, fractionDigits = 0, droppedDigits = 0;
   bool point = false;
+  const char* comma = nullptr;  // a comma standing as the decimal point, for the exact conversion
   for (; p < end; ++p) {
     const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
     if (digit < 10) {
@@ -291,8 +292,9 @@ float ParseLenientReal(std::string_view text) {
       } else {
         droppedDigits += !point;
       }
-    } else if (*p == '.' && !point) {
+    } else if ((*p == '.' || *p == ',') && !point) {
       point = true;
+      if (*p == ',') comma = p;
     } else {
       break;
     }
@@ -310,5 +312,9 @@ float ParseLenientReal(std::string_view text) {
   float value = 0;
   if (droppedDigits == 0 && QuickSingle(mantissa, exponent - fractionDigits, negative, value))
     return value;
-  return ExactReal(number, end);
+  if (comma == nullptr) return ExactReal(number, end);
+  // Rare: a comma decimal the quick way cannot round; the exact reader only knows the point.
+  std::string dotted(number, end);
+  dotted[static_cast<size_t>(comma - number)] = '.';
+  return ExactReal(dotted.data(), dotted.data() + dotted.size());
 }

@@ -65,8 +65,9 @@ class TSmdFields {
   int count_ = 0;
 };
 
-// Parses text leniently as a real: optional sign, digits with at most one point, an optional
-// exponent (e or E, optional sign, digits), trailing spaces ignored; anything else gives 0.
+// Parses text leniently as a real: optional sign, digits with at most one decimal point ("." or
+// ","), an optional exponent (e or E, optional sign, digits), trailing spaces ignored; anything
+// else gives 0.
 float ParseLenientReal(std::string_view text);
 // Parses a whole text as a decimal 32-bit integer with optional sign.
 bool ParseInteger(std::string_view text, int& value);

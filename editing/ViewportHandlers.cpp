@@ -1,4 +1,166 @@
 // Viewport navigation, picking and the scene options.
-#include "app/Unit1.h"
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <chrono>
 
-void TForm1::ConnectViewport() {}
+#include "app/Unit1.h"
+#include "scene/CameraNavigation.h"
+#include "scene/SceneViewer.h"
+#include "widgets/SpinEdit.h"
+
+namespace {
+
+// A right press released within this many milliseconds is a click that picks.
+constexpr std::uint32_t kClickTicks = 200;
+
+std::uint32_t MonotonicTicks() {
+  using namespace std::chrono;
+  return static_cast<std::uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Exactly one button held and no Shift, Ctrl or Alt.
+bool Alone(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
+  const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+  return buttons == button && !(modifiers & keys);
+}
+
+// Watches wheel turns that reach the window because no control under the pointer took them. A
+// focused spin edit steps itself, as it would for a wheel over it; otherwise the window zooms.
+class WindowWheelFilter : public QObject {
+ public:
+  WindowWheelFilter(TForm1* window) : QObject(window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::Wheel || forwarding_) return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    auto* spin = qobject_cast<TRzSpinEdit*>(window_->focusWidget());
+    if (spin) {
+      forwarding_ = true;  // an ignored turn comes back up through the window
+      QWheelEvent copy(spin->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                       wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                       wheel->modifiers(), wheel->phase(), wheel->inverted());
+      QApplication::sendEvent(spin, &copy);
+      forwarding_ = false;
+    } else {
+      window_->FormMouseWheel(wheel->angleDelta().y());
+    }
+    return true;
+  }
+
+ private:
+  TForm1* window_;
+  bool forwarding_ = false;
+};
+
+}  // namespace
+
+void TForm1::ConnectViewport() {
+  TickCount = MonotonicTicks;
+  connect(GLSceneViewer1, &SceneViewer::MousePressed, this, &TForm1::GLSceneViewer1MouseDown);
+  connect(GLSceneViewer1, &SceneViewer::MouseMoved, this, &TForm1::GLSceneViewer1MouseMove);
+  connect(GLSceneViewer1, &SceneViewer::MouseReleased, this, &TForm1::GLSceneViewer1MouseUp);
+  installEventFilter(new WindowWheelFilter(this));
+  connect(Resetview1, &QAction::triggered, this,
+          [this] { Guarded([this] { Resetview1Click(); }); });
+  connect(BackGroundColor1, &QAction::triggered, this,
+          [this] { Guarded([this] { BackGroundColor1Click(); }); });
+  const std::pair<QCheckBox*, void (TForm1::*)()> checks[] = {
+      {CheckBox5, &TForm1::CheckBox5Click},
+      {CheckBox9, &TForm1::CheckBox9Click},
+      {CheckBox12, &TForm1::CheckBox12Click},
+      {CheckBox8, &TForm1::CheckBox8Click}};
+  for (const auto& [box, handler] : checks)
+    connect(box, &QCheckBox::toggled, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  connect(RzSpinEdit10, &TRzSpinEdit::Change, this,
+          [this] { Guarded([this] { RzSpinEdit10Change(); }); });
+}
+
+void TForm1::GLSceneViewer1MouseDown(Qt::MouseButton, Qt::MouseButtons buttons,
+                                     Qt::KeyboardModifiers modifiers, int x, int y) {
+  if (Alone(buttons, modifiers, Qt::RightButton)) State.RightPressTick = TickCount();
+  GLSceneViewer1->setFocus(Qt::MouseFocusReason);
+  State.LastMouseX = x;
+  State.LastMouseY = y;
+}
+
+void TForm1::GLSceneViewer1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                                     int x, int y) {
+  if (Alone(buttons, modifiers, Qt::LeftButton)) {
+    Orbit(GLScene1.Camera, float(State.LastMouseY - y), float(State.LastMouseX - x));
+  } else if (Alone(buttons, modifiers, Qt::RightButton)) {
+    MoveTarget(GLScene1.Camera, float(y - State.LastMouseY), float(State.LastMouseX - x));
+    SyncTargetNode(GLScene1);
+  } else {
+    return;
+  }
+  State.LastMouseX = x;
+  State.LastMouseY = y;
+  GLSceneViewer1->update();
+}
+
+void TForm1::GLSceneViewer1MouseUp(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
+                                   int, int) {
+  if (button != Qt::RightButton || TickCount() - State.RightPressTick >= kClickTicks) return;
+  const QPoint at = GLSceneViewer1->mapFromGlobal(QCursor::pos());
+  if (at.x() <= 0 || at.x() >= GLSceneViewer1->width() || at.y() <= 0 ||
+      at.y() >= GLSceneViewer1->height())
+    return;
+  const SceneNode* picked = GLSceneViewer1->PickAt(at.x(), at.y());
+  if (!picked || picked->Kind() != SceneNodeKind::Sphere || !picked->Parent() ||
+      picked->Parent()->Kind() != SceneNodeKind::DummyCube)
+    return;
+  const int k = picked->Parent()->Tag;
+  if (k < 0 || k > static_cast<int>(State.JointLinks.size()) - 1) return;
+  TreeView1->setCurrentItem(TreeNode(k));
+}
+
+void TForm1::FormMouseWheel(int wheelDelta) {
+  Zoom(GLScene1.Camera, wheelDelta);
+  GLSceneViewer1->update();
+}
+
+void TForm1::Resetview1Click() { ResetVewe2(true, State.CurrentFrame); }
+
+void TForm1::CheckBox5Click() {
+  GLScene1.XYZGrid1.Visible = CheckBox5->isChecked();
+  GLSceneViewer1->update();
+}
+
+void TForm1::RzSpinEdit10Change() {
+  GLScene1.XYZGrid1.Position.Y = static_cast<float>(RzSpinEdit10->Value());
+  TMatrix axes = GLScene1.GroundAxis.Matrix();
+  const TAffineVector& at = GLScene1.XYZGrid1.Position;
+  axes.m[3] = {at.X, at.Y, at.Z, 1};
+  GLScene1.GroundAxis.SetMatrix(axes);
+  GLSceneViewer1->update();
+}
+
+void TForm1::CheckBox9Click() {
+  GLScene1.GroundAxis.ShowAxes = CheckBox9->isChecked();
+  GLSceneViewer1->update();
+}
+
+void TForm1::CheckBox12Click() {
+  GLScene1.EarthSkyDome.Visible = CheckBox12->isChecked();
+  GLSceneViewer1->update();
+}
+
+void TForm1::CheckBox8Click() {
+  GLScene1.Lighting = CheckBox8->isChecked();
+  GLSceneViewer1->update();
+}
+
+void TForm1::BackGroundColor1Click() {
+  if (!Dialogs().ChooseColor(ColorDialog1Color)) return;
+  GLScene1.BackgroundColor = {static_cast<float>(ColorDialog1Color.redF()),
+                              static_cast<float>(ColorDialog1Color.greenF()),
+                              static_cast<float>(ColorDialog1Color.blueF()), 1};
+  GLSceneViewer1->update();
+}

@@ -1,15 +1,9 @@
 #include "scene/ActorMeshBuffers.h"
 
-#include "document/IndexHash.h"
 #include "document/MeshObject.h"
 #include "document/Skeleton.h"
 
 namespace {
-
-uint32_t HashTriple(int a, int b, int c) {
-  const uint32_t words[3] = {uint32_t(a), uint32_t(b), uint32_t(c)};
-  return HashWords(words, 3);
-}
 
 int IndexOrMissing(int index, size_t count) {
   return index >= 0 && static_cast<size_t>(index) < count ? index : -1;
@@ -46,8 +40,14 @@ void ActorMeshBuffers::Build(const TSkeletonMeshObject& mesh) {
   size_t corners = 0;
   for (const auto& group : mesh.FaceGroups) corners += group.VertexIndices.size();
   indices_.reserve(corners);
-  TIndexHash merged;
-  merged.Reserve(corners);
+  // A smooth mesh has about one distinct corner per two triangles (see the reader).
+  sources_.reserve(corners / 6 + 16);
+  // Equal triples share their vertex index: the unified vertices of each vertex index form a
+  // chain, newest first. Chains are short (seams), and walking them touches far less memory
+  // than a hash table over every corner.
+  std::vector<int, TBigAllocator<int>> chainHead(shape_.vertices, -1);
+  std::vector<int, TBigAllocator<int>> chainNext;
+  chainNext.reserve(sources_.capacity());
 
   for (const auto& group : mesh.FaceGroups) {
     Group range;
@@ -70,18 +70,18 @@ void ActorMeshBuffers::Build(const TSkeletonMeshObject& mesh) {
       }
       if (!complete) continue;
       for (const Source& s : corner) {
-        const int next = static_cast<int>(sources_.size());
-        const int found =
-            merged.FindOrInsert(HashTriple(s.Vertex, s.Normal, s.TexCoord), next, [&](int held) {
-              const Source& h = sources_[held];
-              return h.Vertex == s.Vertex && h.Normal == s.Normal && h.TexCoord == s.TexCoord;
-            });
-        if (found >= 0) {
-          indices_.push_back(static_cast<uint32_t>(found));
-        } else {
+        int& head = chainHead[static_cast<size_t>(s.Vertex)];
+        int found = head;
+        while (found >= 0 && (sources_[found].Normal != s.Normal ||
+                              sources_[found].TexCoord != s.TexCoord))
+          found = chainNext[found];
+        if (found < 0) {
+          found = static_cast<int>(sources_.size());
           sources_.push_back(s);
-          indices_.push_back(static_cast<uint32_t>(next));
+          chainNext.push_back(head);
+          head = found;
         }
+        indices_.push_back(static_cast<uint32_t>(found));
       }
     }
     range.Count = indices_.size() - range.First;

@@ -48,7 +48,7 @@ class ActorMeshBuffers {
   // Number of unified vertices.
   int VertexCount() const { return static_cast<int>(sources_.size()); }
   // The index triple each unified vertex stands for.
-  const std::vector<Source>& Sources() const { return sources_; }
+  const std::vector<Source, TBigAllocator<Source>>& Sources() const { return sources_; }
   // kPositionNormalFloats floats per unified vertex, refreshed by UpdatePose.
   const std::vector<float, TBigAllocator<float>>& PositionsNormals() const { return posed_; }
   // (u, v) per unified vertex; fixed by Build.
@@ -65,7 +65,7 @@ class ActorMeshBuffers {
   };
   static Shape ShapeOf(const TSkeletonMeshObject& mesh);
 
-  std::vector<Source> sources_;
+  std::vector<Source, TBigAllocator<Source>> sources_;
   std::vector<float, TBigAllocator<float>> posed_;
   std::vector<float, TBigAllocator<float>> texCoords_;
   std::vector<uint32_t, TBigAllocator<uint32_t>> indices_;

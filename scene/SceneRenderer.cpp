@@ -3,13 +3,13 @@
 #include <QDebug>
 #include <QImage>
 #include <QOpenGLContext>
-#include <QOpenGLPixelTransferOptions>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "document/Actor.h"
 #include "scene/ImageMaterialLibrary.h"
+#include "scene/OpenTrace.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -516,22 +516,31 @@ void SceneRenderer::UploadTexture(const std::string& name, const ImageMaterialLi
   if (!material || material->image.isNull()) return;
   // QImage rows run top to bottom; OpenGL's first row is t = 0. SMD texture coordinates put
   // v = 0 at the image's bottom, so the bottom row goes first.
-  const QImage image = material->image.convertToFormat(QImage::Format_RGBA8888).mirrored();
+  QImage level = material->image.convertToFormat(QImage::Format_RGBA8888).mirrored();
   auto texture = std::make_unique<QOpenGLTexture>(QOpenGLTexture::Target2D);
   texture->setFormat(QOpenGLTexture::RGBA8_UNorm);
-  texture->setSize(image.width(), image.height());
-  texture->setMipLevels(material->linearMipmapped ? texture->maximumMipLevels() : 1);
+  texture->setSize(level.width(), level.height());
+  const int levels = material->linearMipmapped ? texture->maximumMipLevels() : 1;
+  texture->setMipLevels(levels);
   texture->allocateStorage(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
-  QOpenGLPixelTransferOptions options;
-  options.setAlignment(4);
-  options.setRowLength(int(image.bytesPerLine() / 4));
-  texture->setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, image.constBits(), &options);
-  if (material->linearMipmapped) {
-    texture->generateMipMaps();
-    texture->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
-  } else {
-    texture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
+  texture->bind();
+  // The smaller levels are averaged here: a software renderer would first compile a shader to
+  // generate them, which costs more than the averaging.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int i = 0; i < levels; ++i) {
+    if (i > 0)
+      level = level.scaled(std::max(1, level.width() / 2), std::max(1, level.height() / 2),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, int(level.bytesPerLine() / 4));
+    glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, level.width(), level.height(), GL_RGBA,
+                    GL_UNSIGNED_BYTE, level.constBits());
   }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  texture->release();
+  if (material->linearMipmapped)
+    texture->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
+  else
+    texture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
   texture->setWrapMode(QOpenGLTexture::Repeat);
   textures_.emplace(name, std::move(texture));
 }
@@ -546,6 +555,7 @@ void SceneRenderer::RebuildActor(const Scene& scene) {
     auto mesh = std::make_unique<ActorMesh>();
     mesh->source = source.get();
     mesh->layout.Build(*source);
+    open_trace::Mark("mesh layout");
     const ActorMeshBuffers& layout = mesh->layout;
     if (!layout.Indices().empty()) {
       mesh->vao.create();
@@ -567,7 +577,9 @@ void SceneRenderer::RebuildActor(const Scene& scene) {
       mesh->indices.allocate(layout.Indices().data(),
                              int(layout.Indices().size() * sizeof(uint32_t)));
       mesh->vao.release();
+      open_trace::Mark("buffers");
       for (const auto& group : layout.Groups()) UploadTexture(group.MaterialName, scene.Materials);
+      open_trace::Mark("textures");
     }
     actorMeshes_.push_back(std::move(mesh));
   }
@@ -616,6 +628,7 @@ void SceneRenderer::DrawActor(Scene& scene, const Frame& frame) {
   const bool changed = actor.Changed();
   if (changed) actor.PrepareForDrawing();
   if (!ActorLayoutCurrent(scene)) {
+    open_trace::Mark("pose");
     RebuildActor(scene);  // uploads the pose just prepared
   } else if (changed) {
     for (size_t i = 0; i < actorMeshes_.size(); ++i) {
@@ -698,6 +711,26 @@ SceneRenderer::ShapeMesh& SceneRenderer::CylinderMesh(int slices, int stacks, fl
   return *slot;
 }
 
+SceneRenderer::ShapeMesh* SceneRenderer::ShapeFor(const SceneNode& node, const TMatrix& absolute,
+                                                   TMatrix& model) {
+  const int slices = std::max(node.Slices, 3);
+  const int stacks = std::max(node.Stacks, 1);
+  if (node.Kind() == SceneNodeKind::Sphere) {
+    model = Scaling(node.Radius * node.Scale.X, node.Radius * node.Scale.Y,
+                    node.Radius * node.Scale.Z) *
+            absolute;
+    return &SphereMesh(slices, std::max(stacks, 2));
+  }
+  if (node.Kind() == SceneNodeKind::Cylinder) {
+    // Meshes are kept for the radii's ratio; the size comes from the model matrix.
+    const float radius = std::max(node.TopRadius, node.BottomRadius);
+    if (radius <= 0) return nullptr;
+    model = Scaling(radius, node.Height, radius) * absolute;
+    return &CylinderMesh(slices, stacks, node.TopRadius / radius, node.BottomRadius / radius);
+  }
+  return nullptr;
+}
+
 void SceneRenderer::DrawNodes(const Scene& scene, const Frame& frame) {
   SetSurfaceUniforms(scene, frame);
   lineVertices_.clear();
@@ -711,22 +744,8 @@ void SceneRenderer::DrawNodes(const Scene& scene, const Frame& frame) {
         AppendLine(lineVertices_, origin, Add(origin, Scaled(direction, -1)), kAxisColors[axis][1]);
       }
     }
-    const int slices = std::max(node.Slices, 3);
-    const int stacks = std::max(node.Stacks, 1);
-    ShapeMesh* mesh = nullptr;
     TMatrix model;
-    if (node.Kind() == SceneNodeKind::Sphere) {
-      mesh = &SphereMesh(slices, std::max(stacks, 2));
-      model = Scaling(node.Radius * node.Scale.X, node.Radius * node.Scale.Y,
-                      node.Radius * node.Scale.Z) *
-              absolute;
-    } else if (node.Kind() == SceneNodeKind::Cylinder) {
-      // Meshes are kept for the radii's ratio; the size comes from the model matrix.
-      const float radius = std::max(node.TopRadius, node.BottomRadius);
-      if (radius <= 0) return;
-      mesh = &CylinderMesh(slices, stacks, node.TopRadius / radius, node.BottomRadius / radius);
-      model = Scaling(radius, node.Height, radius) * absolute;
-    }
+    ShapeMesh* mesh = ShapeFor(node, absolute, model);
     if (!mesh) return;
     SetModel(model);
     surfaceProgram_.setUniformValue(surfaceUniforms_.color, ToQt(node.Diffuse));

@@ -48,6 +48,13 @@ class SceneRenderer : protected QOpenGLFunctions_3_3_Core {
   void Render(Scene& scene, int pixelWidth, int pixelHeight, int logicalWidth, int logicalHeight);
   // Frees every OpenGL object; safe to call more than once.
   void Release();
+  // The sphere or cylinder drawn nearest to the viewer in the 2 x 2-pixel square centred on
+  // client point (x, y) of a logicalWidth x logicalHeight viewport; nullptr when nothing is
+  // drawn there or the actor is nearest. Draws the actor's last uploaded pose and the shown
+  // shapes in flat id colours into a small framebuffer of its own (ScenePick.cpp), leaving the
+  // context's default framebuffer bound.
+  const SceneNode* Pick(const Scene& scene, int x, int y, int logicalWidth, int logicalHeight,
+                        double devicePixelRatio);
 
  private:
   // One drawable mesh of positions and normals with triangle indices.
@@ -93,6 +100,8 @@ class SceneRenderer : protected QOpenGLFunctions_3_3_Core {
   // Points attributes 0 (position) and 1 (normal) of the bound vertex array at the bound buffer,
   // ActorMeshBuffers::kPositionNormalFloats floats per vertex.
   void SetPositionNormalAttributes();
+  // The mesh a sphere or cylinder is drawn with and its model matrix; nullptr for any other node.
+  ShapeMesh* ShapeFor(const SceneNode& node, const TMatrix& absolute, TMatrix& model);
   ShapeMesh& SphereMesh(int slices, int stacks);
   ShapeMesh& CylinderMesh(int slices, int stacks, float topRadius, float bottomRadius);
   void UploadShape(ShapeMesh& mesh, const std::vector<float>& vertices,

@@ -1,11 +1,41 @@
 #include "scene/SceneViewer.h"
 
+#include <QMouseEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 #include <cmath>
+#include <cstring>
 
+#include "document/Actor.h"
+#include "scene/OpenTrace.h"
 #include "scene/Scene.h"
 #include "scene/SceneRenderer.h"
+
+namespace {
+
+// True when OpenGL runs on the processor (Mesa's llvmpipe, softpipe or swrast), asked once per
+// program of a throw-away context. There every frame costs a core's time in proportion to its
+// samples, so the viewport draws one sample per pixel.
+bool SoftwareRenderer() {
+  static const bool software = [] {
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) return false;
+    const auto* renderer =
+        reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const bool onProcessor = renderer && (std::strstr(renderer, "llvmpipe") ||
+                                          std::strstr(renderer, "softpipe") ||
+                                          std::strstr(renderer, "swrast"));
+    context.doneCurrent();
+    return onProcessor;
+  }();
+  return software;
+}
+
+}  // namespace
 
 SceneViewer::SceneViewer(Scene* scene, QWidget* parent) : QOpenGLWidget(parent), scene_(scene) {
   QSurfaceFormat format = QSurfaceFormat::defaultFormat();
@@ -13,9 +43,15 @@ SceneViewer::SceneViewer(Scene* scene, QWidget* parent) : QOpenGLWidget(parent),
   format.setVersion(3, 3);
   format.setProfile(QSurfaceFormat::CoreProfile);
   format.setDepthBufferSize(24);
-  format.setSamples(4);
+  format.setSamples(SoftwareRenderer() ? 0 : 4);
   setFormat(format);
   monitor_.start();
+  if (open_trace::Enabled())
+    connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+      if (!traceNextSwap_) return;
+      traceNextSwap_ = false;
+      open_trace::Mark("first frame");
+    });
 }
 
 SceneViewer::~SceneViewer() {
@@ -49,6 +85,35 @@ void SceneViewer::paintGL() {
   renderer_->Render(*scene_, int(std::lround(width() * ratio)), int(std::lround(height() * ratio)),
                     width(), height());
   ++framesSinceReset_;
+  if (open_trace::Enabled() && scene_->Actor && !scene_->Actor->MeshObjects.empty() &&
+      scene_->ActorGeneration != tracedGeneration_) {
+    tracedGeneration_ = scene_->ActorGeneration;
+    traceNextSwap_ = true;
+    open_trace::Mark("first paintGL");
+  }
+}
+
+const SceneNode* SceneViewer::PickAt(int x, int y) {
+  if (!renderer_ || !scene_) return nullptr;
+  makeCurrent();
+  const SceneNode* picked = renderer_->Pick(*scene_, x, y, width(), height(), devicePixelRatioF());
+  doneCurrent();
+  return picked;
+}
+
+void SceneViewer::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  emit MousePressed(event->button(), event->buttons(), event->modifiers(), at.x(), at.y());
+}
+
+void SceneViewer::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  emit MouseMoved(event->buttons(), event->modifiers(), at.x(), at.y());
+}
+
+void SceneViewer::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  emit MouseReleased(event->button(), event->buttons(), event->modifiers(), at.x(), at.y());
 }
 
 void SceneViewer::releaseGL() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Scene;
+class SceneNode;
 class SceneRenderer;
 
 // The OpenGL 3.3 core viewport (GLSceneViewer1): draws a Scene it is handed, counts the frames
@@ -12,8 +13,8 @@ class SceneRenderer;
 class SceneViewer : public QOpenGLWidget {
   Q_OBJECT
  public:
-  // Asks for an OpenGL 3.3 core context with a depth buffer and 4x multisampling; the scene
-  // must outlive the viewer.
+  // Asks for an OpenGL 3.3 core context with a depth buffer and 4x multisampling (none when
+  // OpenGL runs on the processor); the scene must outlive the viewer.
   explicit SceneViewer(Scene* scene, QWidget* parent = nullptr);
   // Frees the renderer's OpenGL objects in its own context.
   ~SceneViewer() override;
@@ -22,10 +23,26 @@ class SceneViewer : public QOpenGLWidget {
   double FramesPerSecond() const;
   // Restarts the frame count and the clock of FramesPerSecond.
   void ResetPerformanceMonitor();
+  // The sphere or cylinder drawn nearest in the 2 x 2-pixel square centred on client point
+  // (x, y); nullptr when there is none, the model is nearest, or OpenGL is not ready.
+  const SceneNode* PickAt(int x, int y);
+
+ signals:
+  // The viewer reports its mouse events and does nothing with them itself: the button concerned
+  // (press and release), the buttons held after the event, the keyboard modifiers and the
+  // client position.
+  void MousePressed(Qt::MouseButton button, Qt::MouseButtons buttons,
+                    Qt::KeyboardModifiers modifiers, int x, int y);
+  void MouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+  void MouseReleased(Qt::MouseButton button, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers, int x, int y);
 
  protected:
   void initializeGL() override;
   void paintGL() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   // Frees the renderer in its context; called before the context goes away.
@@ -35,4 +52,7 @@ class SceneViewer : public QOpenGLWidget {
   std::unique_ptr<SceneRenderer> renderer_;
   QElapsedTimer monitor_;
   int framesSinceReset_ = 0;
+  // The actor generation whose first frame the opening trace has reported (or is waiting for).
+  int tracedGeneration_ = 0;
+  bool traceNextSwap_ = false;
 };

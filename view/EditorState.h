@@ -57,6 +57,8 @@ struct EditorState {
   int RecalcSpeedingUp = 0;
   long double RecalcSpeedingUpExponent = 0;
   std::uint32_t RightPressTick = 0;
+  int LastMouseX = 0;  // viewport client pixels of the last drag step
+  int LastMouseY = 0;
   bool PositionEditReady = true;
   bool FirstShow = true;
   TRandomSequence Random;

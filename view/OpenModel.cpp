@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include "app/Unit1.h"
 #include "document/Errors.h"
+#include "scene/OpenTrace.h"
+#include "scene/SceneViewer.h"
 #include "widgets/SpinEdit.h"
 
 void TForm1::OpenFile1Click() {
@@ -23,6 +26,11 @@ void TForm1::OpenFile1Click() {
 
 void TForm1::OpenModelFile(const QString& path) {
   Guarded([this, path] {
+    open_trace::Mark("open");
+    // Showing the editing panel resizes the viewport, which would draw the whole new model at
+    // once, before the view is reset; the one frame drawn after opening is enough.
+    GLSceneViewer1->setUpdatesEnabled(false);
+    const auto drawAgain = qScopeGuard([this] { GLSceneViewer1->setUpdatesEnabled(true); });
     OpenDialog1.FileName = path;
     PageControl2->setCurrentIndex(0);
     const QFileInfo file(path);
@@ -43,6 +51,7 @@ void TForm1::OpenModelFile(const QString& path) {
       GLMaterialLibrary1.Clear();
       throw;
     }
+    open_trace::Mark("read");
     QDir::setCurrent(previousFolder);
     if (Actor1.Skeleton.Frames.Count() == 0) {
       Actor1.Clear();
@@ -63,6 +72,7 @@ void TForm1::OpenModelFile(const QString& path) {
     if (!treeNodes_.empty()) TreeView1Change();
     if (!CheckBox2->isChecked()) CheckBox2->setChecked(true);
     Actor1.OverlaySkeleton = CheckBox1->isChecked();
+    open_trace::Mark("tree, markers, list");
   });
 }
 

@@ -7,6 +7,8 @@
 
 #include "WindowTestSupport.h"
 #include "scene/SceneNode.h"
+#include "tests/GlAvailability.h"
+#include "tests/document/FloatCompare.h"
 #include "widgets/SpinEdit.h"
 
 using MainWindowTest = WindowFixture;
@@ -122,13 +124,22 @@ TEST_F(MainWindowTest, TitleShowsTheDocumentNameOnlyWhenThereIsOne) {
 }
 
 TEST_F(MainWindowTest, FocalLengthFollowsTheWindowHeight) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();  // showing the window makes its viewport's context
   window->show();
-  window->resize(582, 480);
   QApplication::processEvents();
-  window->FormResize();
-  EXPECT_NEAR(window->GLScene1.Camera.FocalLength, window->frameGeometry().height() / 9.6, 1e-4);
-  if (window->frameGeometry().height() == 480) {
-    EXPECT_NEAR(window->GLScene1.Camera.FocalLength, 50, 1e-4);
+  // The rule reads the outer height, frame included: size the inside so the outside is exact.
+  struct Case {
+    int outerHeight;
+    float focalLength;
+  };
+  for (const Case& c : {Case{960, 100}, Case{720, 75}}) {
+    const int frame = window->frameGeometry().height() - window->height();
+    window->resize(582, c.outerHeight - frame);
+    QApplication::processEvents();
+    ASSERT_EQ(window->frameGeometry().height(), c.outerHeight);
+    window->FormResize();
+    EXPECT_TRUE(doc_test::Near(window->GLScene1.Camera.FocalLength, c.focalLength))
+        << c.outerHeight;
   }
 }
 

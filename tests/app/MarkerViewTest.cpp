@@ -120,26 +120,31 @@ TEST_F(MarkerViewTest, OptionsRestyleTheExistingMarkers) {
 
 TEST_F(MarkerViewTest, FreshRunGivesTheSameFirstColours) {
   Open(Tiny());
-  // The sequence from seed 0, drawn sphere (r, g, b, a) then cylinder, joint by joint.
-  uint32_t seed = 0;
-  const auto next = [&seed] {
-    seed = seed * 134775813u + 1u;
-    return static_cast<float>(0.5 + 0.5 * (seed / 4294967296.0));
+  // The first draws from seed 0 (seed := seed * 134775813 + 1 mod 2^32, 0.5 + 0.5 * seed / 2^32),
+  // taken sphere (r, g, b, a) then cylinder, joint by joint.
+  struct Expected {
+    int joint, child;
+    TColorRGBA color;
   };
-  for (int k : {1, 2})
-    for (int child : {0, 1}) {
-      const TColorRGBA c = window->State.JointLinks[k].Marker->Child(child)->Diffuse;
-      EXPECT_FLOAT_EQ(c.R, next());
-      EXPECT_FLOAT_EQ(c.G, next());
-      EXPECT_FLOAT_EQ(c.B, next());
-      EXPECT_FLOAT_EQ(c.A, next());
-    }
-  EXPECT_FLOAT_EQ(window->State.JointLinks[1].Marker->Child(0)->Diffuse.R, 0.5f);
+  const Expected expected[] = {
+      {1, 0, {0.5f, 0.515689969f, 0.93052423f, 0.601290464f}},
+      {1, 1, {0.636460662f, 0.835827231f, 0.659345627f, 0.580897748f}},
+      {2, 0, {0.686119199f, 0.712836862f, 0.541006088f, 0.737397015f}},
+      {2, 1, {0.535284638f, 0.920427203f, 0.529862106f, 0.646648288f}},
+  };
+  const auto expectColour = [this](int joint, int child, const TColorRGBA& e) {
+    SCOPED_TRACE("joint " + std::to_string(joint) + " child " + std::to_string(child));
+    const TColorRGBA c = window->State.JointLinks[joint].Marker->Child(child)->Diffuse;
+    EXPECT_TRUE(doc_test::Near(c.R, e.R));
+    EXPECT_TRUE(doc_test::Near(c.G, e.G));
+    EXPECT_TRUE(doc_test::Near(c.B, e.B));
+    EXPECT_TRUE(doc_test::Near(c.A, e.A));
+  };
+  for (const Expected& e : expected) expectColour(e.joint, e.child, e.color);
 
-  const TColorRGBA old = window->State.JointLinks[1].Marker->Child(0)->Diffuse;
+  // The button goes on with the same sequence: draws 16 to 19 colour joint 1's sphere.
   window->Button4->click();
-  EXPECT_FLOAT_EQ(window->State.JointLinks[1].Marker->Child(0)->Diffuse.R, next());
-  EXPECT_NE(window->State.JointLinks[1].Marker->Child(0)->Diffuse, old);
+  expectColour(1, 0, {0.958642364f, 0.683953226f, 0.887332439f, 0.663962781f});
 }
 
 TEST_F(MarkerViewTest, VisibilitySwitches) {
@@ -173,4 +178,12 @@ TEST_F(MarkerViewTest, SwitchesDoNothingWithoutAModel) {
   EXPECT_TRUE(window->GLScene1.PointOfView->Visible);
   window->Button4->click();
   window->RzSpinEdit13->SetValue(20);
+  EXPECT_EQ(window->GLScene1.PointOfView->ChildCount(), 0) << "no markers were made";
+  // The click drew no colours and the option waited for the model.
+  Open(Tiny());
+  ASSERT_TRUE(dialogs->errors.empty());
+  const SceneNode* sphere = window->State.JointLinks[1].Marker->Child(0);
+  EXPECT_TRUE(doc_test::Near(sphere->Diffuse.R, 0.5f)) << "the first draw from seed 0";
+  EXPECT_TRUE(doc_test::Near(sphere->Diffuse.G, 0.515689969f));
+  EXPECT_EQ(sphere->Slices, 20);
 }

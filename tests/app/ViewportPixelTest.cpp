@@ -5,6 +5,7 @@
 
 #include "WindowTestSupport.h"
 #include "scene/SceneViewer.h"
+#include "tests/GlAvailability.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ const QColor kSilver(192, 192, 192);
 }  // namespace
 
 TEST_F(ViewportPixelTest, ModelIsDrawnOnTheSilverBackgroundAndHiddenWithShowModel) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
   window->resize(800, 600);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

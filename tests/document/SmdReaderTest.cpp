@@ -343,6 +343,20 @@ TEST(SmdReader, ReadsNamesWithQuotesAndCommas) {
   ExpectVector(actor.Skeleton.Frames[0].Position[0], 1, 2, 3);
 }
 
+TEST(SmdReader, ReadsQuotedCommaDecimalsInBoneAndVertexLines) {
+  const std::string text = ChainModel(
+      "  0 \"1,5\" \"-2,25\" 3 0 0 \"0,5\"\n",
+      "skin.bmp\n"
+      "0 \"0,5\" 0 0 0 0 1 \"0,25\" 0\n"
+      "0 1 0 0 0 0 1 1 0\n"
+      "0 0 1 0 0 0 1 0 1\n");
+  TGLActor actor;
+  ASSERT_EQ(ReadSmd(actor, text), "");
+  ExpectVector(actor.Skeleton.Frames[0].Position[0], 1.5f, -2.25f, 3);
+  ExpectVector(actor.Skeleton.Frames[0].Rotation[0], 0, 0, 0.5f);
+  ExpectVector(actor.MeshObjects[0]->TexCoords[0], 0.25f, 0, 0);
+}
+
 TEST(SmdReader, IgnoresTrianglesThatDoNotFollowTheSkeleton) {
   TGLActor actor;
   // A "triangles" line anywhere makes a mesh, but only one right after the skeleton is read.

@@ -189,6 +189,11 @@ TEST(SmdText, RealsAreReadLeniently) {
       {"1e5x", 0.0f},      {"0.1", 0.1f},       {"123456789", 123456789.0f},
       {"nan", 0.0f},       {"1e999", INFINITY}, {"-1e999", -INFINITY},
       {"1e-999", 0.0f},
+      // A comma serves as the decimal point as well, still at most one of either.
+      {"1,5", 1.5f},       {"-0,25", -0.25f},   {",5", 0.5f},
+      {"5,", 5.0f},        {"1,5e2", 150.0f},   {"1,5,5", 0.0f},
+      {"1.5,5", 0.0f},     {"1,5.5", 0.0f},     {",", 0.0f},
+      {"1,5  ", 1.5f},     {"+1,5e999", INFINITY},
   };
   for (const Case& c : cases) EXPECT_EQ(Bits(ParseLenientReal(c.text)), Bits(c.value)) << c.text;
 }
@@ -222,6 +227,32 @@ TEST(SmdText, RealsAreCorrectlyRoundedSingles) {
     float expected = 0;
     std::from_chars(text, text + std::strlen(text), expected);
     EXPECT_EQ(Bits(ParseLenientReal(text)), Bits(expected)) << text;
+  }
+  // The same halfway decimal with a comma takes the exact way too: 1 + 2^-23, not 1.
+  EXPECT_EQ(Bits(ParseLenientReal("1,00000005960464477539062500000001")), 0x3f800001u);
+  EXPECT_EQ(Bits(ParseLenientReal("-1,00000005960464477539062500000001")), 0xbf800001u);
+}
+
+TEST(SmdText, ACommaIsADecimalPointOnlyInsideQuotes) {
+  // Unquoted, a comma separates fields before any number is read.
+  struct Case {
+    const char* line;
+    std::vector<float> reals;
+  };
+  const Case cases[] = {
+      {"0 \"1,5\" 2", {0.0f, 1.5f, 2.0f}},
+      {"0 \"-1,25\" \"1,5e2\"", {0.0f, -1.25f, 150.0f}},
+      {"0 1,5 2", {0.0f, 1.0f, 5.0f, 2.0f}},
+      {"0 1.5,2", {0.0f, 1.5f, 2.0f}},
+      {"0 \"1.5\" \"1,5,5\"", {0.0f, 1.5f, 0.0f}},
+      {"0 1.5 2", {0.0f, 1.5f, 2.0f}},
+  };
+  for (const Case& c : cases) {
+    TSmdFields fields;
+    fields.Split(c.line);
+    ASSERT_EQ(fields.Count(), static_cast<int>(c.reals.size())) << c.line;
+    for (int i = 0; i < fields.Count(); ++i)
+      EXPECT_EQ(Bits(fields.Real(i)), Bits(c.reals[i])) << c.line << " field " << i;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "scene/ImageMaterialLibrary.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
+#include "tests/GlAvailability.h"
 #include "tests/document/SmdTestSupport.h"
 
 namespace {
@@ -63,6 +64,8 @@ int CountAround(const QImage& image, QPoint centre, int radius,
 
 class SceneRenderTest : public testing::Test {
  protected:
+  void SetUp() override { RIGMORA_SKIP_WITHOUT_OPENGL(); }
+
   // Makes and shows the viewer; samples 0 turns multisampling off for pixel-exact lines.
   void Show(int samples = -1) {
     viewer_ = std::make_unique<SceneViewer>(&scene_);

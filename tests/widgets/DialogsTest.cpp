@@ -207,10 +207,20 @@ TEST(RunGuarded, ABodyThatSucceedsShowsNothing) {
 TEST(RunGuarded, AFailingErrorBoxDoesNotLetTheExceptionOut) {
   class ThrowingDialogs : public ScriptedDialogs {
    public:
-    void ShowError(const QString&) override { throw std::bad_alloc(); }
+    void ShowError(const QString& text) override {
+      errors.push_back(text);
+      throw std::bad_alloc();
+    }
   };
   ThrowingDialogs dialogs;
-  EXPECT_NO_THROW(RunGuarded(dialogs, [] { throw EDocumentError("nodes not found"); }));
+  bool ran = false;
+  EXPECT_NO_THROW(RunGuarded(dialogs, [&ran] {
+    ran = true;
+    throw EDocumentError("nodes not found");
+  }));
+  EXPECT_TRUE(ran);
+  // The box was asked for once, with the command's message, and its failure was not retried.
+  EXPECT_EQ(dialogs.errors, std::vector<QString>{"nodes not found"});
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+// Navigating the viewport with the mouse, the wheel and "Reset view", picking a joint by its
+// marker ball, and the scene options.
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <cstdint>
+
+#include "WindowTestSupport.h"
+#include "scene/SceneViewer.h"
+#include "tests/GlAvailability.h"
+#include "tests/document/FloatCompare.h"
+#include "widgets/SpinEdit.h"
+
+namespace {
+
+using doc_test::Near;
+
+// A root at the origin with two joints: "front" 20 units towards the camera of a view reset and
+// "back" 20 units behind a 60 x 60 board through the root that faces that camera, so the board
+// hides the back joint's ball.
+std::string BoardWithTwoJoints() {
+  std::string text =
+      "version 1\nnodes\n  0 \"root\" -1\n  1 \"front\" 0\n  2 \"back\" 0\nend\nskeleton\ntime 0\n"
+      "  0 0 0 0 0 0 0\n  1 20 0 0 0 0 0\n  2 -20 0 0 0 0 0\nend\ntriangles\n";
+  const char* corners[] = {"-30 -30", "30 -30", "30 30", "-30 -30", "30 30", "-30 30"};
+  for (int t = 0; t < 2; ++t) {
+    text += "null.bmp\n";
+    for (int c = 0; c < 3; ++c) text += std::string("  0 0 ") + corners[t * 3 + c] + " 1 0 0 0 0\n";
+  }
+  return text + "end\n";
+}
+
+const QColor kSilver(192, 192, 192);
+
+struct ViewportTest : WindowFixture {
+  SceneViewer* Viewer() { return window->GLSceneViewer1; }
+  const SceneCamera& Camera() { return window->GLScene1.Camera; }
+
+  void Show() {
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  QImage Grab() {
+    Viewer()->update();
+    QApplication::processEvents();
+    return Viewer()->grabFramebuffer();
+  }
+  // Sends a move with the given buttons and modifiers, which QTest cannot combine.
+  void MoveWith(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, Viewer()->mapToGlobal(at), Qt::NoButton, buttons,
+                     modifiers);
+    QApplication::sendEvent(Viewer(), &move);
+  }
+  void Wheel(int delta) {
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.get(), &wheel);
+  }
+  // Centre of the pixels drawn in the sphere's flat colour, in client coordinates; (-1, -1)
+  // when fewer than 20 pixels show it.
+  QPoint BallOnScreen(const QImage& image, const SceneNode& sphere) {
+    const QColor want = QColor::fromRgbF(sphere.Diffuse.R, sphere.Diffuse.G, sphere.Diffuse.B);
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - want.red()) <= 1 && std::abs(c.green() - want.green()) <= 1 &&
+            std::abs(c.blue() - want.blue()) <= 1) {
+          sumX += x;
+          sumY += y;
+          ++count;
+        }
+      }
+    if (count < 20) return {-1, -1};
+    const double ratio = image.devicePixelRatio();
+    return QPoint(int(sumX / count / ratio), int(sumY / count / ratio));
+  }
+  const SceneNode& Ball(int link) { return *window->State.JointLinks[link].Marker->Child(0); }
+};
+
+TEST_F(ViewportTest, LeftDragOrbitsAndRightDragMovesTheTarget) {
+  // Before any model: camera at (50, 20, 5) looking at the origin.
+  QTest::mousePress(Viewer(), Qt::LeftButton, {}, {100, 100});
+  QTest::mouseMove(Viewer(), {110, 95});  // pitch 5, turn -10
+  QTest::mouseRelease(Viewer(), Qt::LeftButton, {}, {110, 95});
+  EXPECT_TRUE(Near(Camera().Position, {49.866071f, 15.544372f, 14.026669f}));
+  EXPECT_TRUE(Near(Camera().Target, {0, 0, 0}));
+  EXPECT_EQ(window->State.LastMouseX, 110);
+  EXPECT_EQ(window->State.LastMouseY, 95);
+
+  window->GLScene1.Camera.Position = {50, 20, 5};
+  QTest::mousePress(Viewer(), Qt::RightButton, {}, {100, 100});
+  QTest::mouseMove(Viewer(), {97, 104});  // 4 units up and 3 to the right in the view
+  QTest::mouseRelease(Viewer(), Qt::RightButton, {}, {97, 104});
+  EXPECT_TRUE(Near(Camera().Target, {-1.1733484f, 3.7164453f, -3.1322975f}));
+  EXPECT_TRUE(Near(window->GLScene1.DummyCube1.AbsolutePosition(), Camera().Target));
+  EXPECT_TRUE(Near(Camera().Position, {50, 20, 5})) << "the camera stays";
+}
+
+TEST_F(ViewportTest, ModifiedDragsDoNothingAndTheDragResumesFromTheLastStep) {
+  QTest::mousePress(Viewer(), Qt::LeftButton, {}, {100, 100});
+  QTest::mouseMove(Viewer(), {110, 100});  // turn -10
+  MoveWith(Qt::LeftButton, Qt::ShiftModifier, {150, 130});
+  MoveWith(Qt::LeftButton | Qt::RightButton, {}, {170, 130});
+  EXPECT_TRUE(Near(Camera().Position, {48.372147f, 20, 13.606448f})) << "only the plain step";
+  QTest::mouseMove(Viewer(), {160, 100});  // Shift released: turn -50 from x = 110
+  QTest::mouseRelease(Viewer(), Qt::LeftButton, {}, {160, 100});
+  EXPECT_TRUE(Near(Camera().Position, {20.669873f, 20, 45.801270f}));
+
+  const TAffineVector before = Camera().Position;
+  QTest::mousePress(Viewer(), Qt::LeftButton, Qt::ShiftModifier, {100, 100});
+  MoveWith(Qt::LeftButton, Qt::ShiftModifier, {180, 20});
+  QTest::mouseRelease(Viewer(), Qt::LeftButton, Qt::ShiftModifier, {180, 20});
+  QTest::mousePress(Viewer(), Qt::RightButton, Qt::ControlModifier, {100, 100});
+  MoveWith(Qt::RightButton, Qt::ControlModifier, {180, 20});
+  QTest::mouseRelease(Viewer(), Qt::RightButton, Qt::ControlModifier, {180, 20});
+  EXPECT_TRUE(Near(Camera().Position, before));
+  EXPECT_TRUE(Near(Camera().Target, {0, 0, 0}));
+}
+
+TEST_F(ViewportTest, WheelOnTheWindowZoomsUnlessASpinEditHasTheFocus) {
+  // Distance from (50, 20, 5) to the origin times 1.1 per notch.
+  Wheel(120);
+  EXPECT_TRUE(Near(Camera().Position, {55, 22, 5.5f}));
+  Wheel(120);
+  Wheel(120);
+  for (int i = 0; i < 3; ++i) Wheel(-120);
+  EXPECT_TRUE(Near(Camera().Position, {50, 20, 5})) << "three notches out and back";
+
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  Show();
+  TempFolder folder("viewport-wheel");
+  Open(folder.Write("board.smd", BoardWithTwoJoints()));
+  ASSERT_TRUE(dialogs->errors.empty());
+  const TAffineVector before = Camera().Position;
+  window->PageControl2->setCurrentWidget(window->TabSheet5);
+  window->RzSpinEdit10->setFocus();
+  Wheel(120);
+  EXPECT_DOUBLE_EQ(window->RzSpinEdit10->Value(), -17.9) << "the spin edit steps itself";
+  EXPECT_TRUE(Near(Camera().Position, before));
+}
+
+TEST_F(ViewportTest, CtrlRResetsTheViewAtTheCurrentFrame) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  Show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  TempFolder folder("viewport-reset");
+  // Bone 0 sits at (1 + frame, 2, 30) in frame 0 and 1.
+  Open(folder.Write("walk.smd", ModelText({{"root", -1, 1, 2, 30}, {"leg", 0, 0, 0, 5}}, 2)));
+  ASSERT_TRUE(dialogs->errors.empty());
+  window->ListBox1->setCurrentRow(1);
+  QTest::mousePress(Viewer(), Qt::RightButton, {}, {100, 100});
+  QTest::mouseMove(Viewer(), {130, 80});
+  QTest::mouseRelease(Viewer(), Qt::RightButton, {}, {130, 80});
+  ASSERT_FALSE(Near(Camera().Target, {2, 30, 2}));
+
+  QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_TRUE(Near(Camera().Target, {2, 30, 2}));
+  EXPECT_TRUE(Near(Camera().Position, {102, 70, 12}));
+  EXPECT_TRUE(Near(window->GLScene1.DummyCube1.AbsolutePosition(), {2, 30, 2}));
+}
+
+TEST_F(ViewportTest, AQuickRightClickOnAVisibleBallPicksItsJoint) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  window->RzSpinEdit4->setValue(6);  // balls of radius 3
+  Show();
+  TempFolder folder("viewport-pick");
+  Open(folder.Write("board.smd", BoardWithTwoJoints()));
+  ASSERT_TRUE(dialogs->errors.empty());
+  const QPoint front = BallOnScreen(Grab(), Ball(1));
+  ASSERT_NE(front, QPoint(-1, -1)) << "the front ball is drawn";
+  window->CheckBox2->setChecked(false);
+  const QPoint back = BallOnScreen(Grab(), Ball(2));
+  ASSERT_NE(back, QPoint(-1, -1)) << "without the model the back ball shows";
+  window->CheckBox2->setChecked(true);
+  ASSERT_EQ(BallOnScreen(Grab(), Ball(2)), QPoint(-1, -1)) << "the board hides the back ball";
+
+  std::uint32_t now = 0;
+  window->TickCount = [&now] { return now; };
+  struct Case {
+    const char* name;
+    QPoint at;
+    Qt::KeyboardModifiers pressKeys;
+    std::uint32_t pressTick, releaseTick;
+    int joint;  // the tree node and bone chosen afterwards
+  };
+  const Case cases[] = {
+      {"released after 150 ms", front, {}, 1000, 1150, 1},
+      {"released after 199 ms", front, {}, 5000, 5199, 1},
+      {"held 200 ms", front, {}, 2000, 2200, 0},
+      {"tick count wrapped", front, {}, 0xFFFFFFF0u, 0x50, 1},
+      {"Ctrl held: the earlier press's tick counts", front, Qt::ControlModifier, 2300, 2310, 0},
+      {"model in front of the ball", back, {}, 3000, 3050, 0},
+      {"empty background", {3, 3}, {}, 4000, 4050, 0},
+  };
+  for (const Case& c : cases) {
+    window->TreeView1->setCurrentItem(window->TreeNode(0));
+    ASSERT_EQ(window->State.CurrentJoint, 0);
+    QTest::mouseMove(Viewer(), c.at);  // puts the pointer there
+    now = c.pressTick;
+    QTest::mousePress(Viewer(), Qt::RightButton, c.pressKeys, c.at);
+    now = c.releaseTick;
+    QTest::mouseRelease(Viewer(), Qt::RightButton, c.pressKeys, c.at);
+    EXPECT_EQ(window->TreeView1->currentItem(), window->TreeNode(c.joint)) << c.name;
+    EXPECT_EQ(window->State.CurrentJoint, c.joint) << c.name;
+  }
+}
+
+TEST_F(ViewportTest, SceneOptionsSwitchTheScenery) {
+  Scene& scene = window->GLScene1;
+  struct Case {
+    const char* name;
+    QCheckBox* box;
+    std::function<bool()> shown;
+  };
+  const Case cases[] = {
+      {"Ground", window->CheckBox5, [&] { return scene.XYZGrid1.Visible; }},
+      {"Axis", window->CheckBox9, [&] { return scene.GroundAxis.ShowAxes; }},
+      {"Sky dome", window->CheckBox12, [&] { return scene.EarthSkyDome.Visible; }},
+      {"Lighting", window->CheckBox8, [&] { return scene.Lighting; }},
+  };
+  for (const Case& c : cases) {
+    const bool start = c.box->isChecked();
+    EXPECT_EQ(c.shown(), start) << c.name;
+    c.box->click();
+    EXPECT_EQ(c.shown(), !start) << c.name;
+    c.box->click();
+    EXPECT_EQ(c.shown(), start) << c.name;
+  }
+
+  EXPECT_TRUE(Near(scene.GroundAxis.AbsolutePosition(), {0, 0, 0}));
+  EXPECT_TRUE(Near(scene.XYZGrid1.Position, {0, -18, 0}));
+  window->RzSpinEdit10->setValue(-17.9);
+  EXPECT_TRUE(Near(scene.XYZGrid1.Position, {0, -17.9f, 0}));
+  EXPECT_TRUE(Near(scene.GroundAxis.AbsolutePosition(), {0, -17.9f, 0})) << "axes on the grid";
+}
+
+TEST_F(ViewportTest, BackgroundColorComesFromTheColourDialog) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  Show();
+  dialogs->NextColor(QColor(10, 200, 30));
+  window->BackGroundColor1->trigger();
+  ASSERT_EQ(dialogs->shownColors.size(), 1u);
+  EXPECT_EQ(dialogs->shownColors[0], kSilver);
+  EXPECT_EQ(window->ColorDialog1Color, QColor(10, 200, 30));
+  EXPECT_EQ(Grab().pixelColor(2, 2), QColor(10, 200, 30));
+
+  dialogs->NextColor(QColor());  // cancelled
+  window->BackGroundColor1->trigger();
+  ASSERT_EQ(dialogs->shownColors.size(), 2u);
+  EXPECT_EQ(dialogs->shownColors[1], QColor(10, 200, 30));
+  EXPECT_EQ(window->ColorDialog1Color, QColor(10, 200, 30));
+  EXPECT_EQ(Grab().pixelColor(2, 2), QColor(10, 200, 30));
+}
+
+}  // namespace
