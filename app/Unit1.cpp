@@ -23,6 +23,7 @@
 
 #include "app/ClickablePanel.h"
 #include "scene/SceneViewer.h"
+#include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
 
 namespace {
@@ -164,7 +165,7 @@ void TForm1::BuildLayout() {
   CheckBox10 = MakeCheck(Panel5, "Multiselect", false);
   header->addWidget(CheckBox10);
   framesColumn->addWidget(Panel5);
-  ListBox1 = new QListWidget(Panel4);
+  ListBox1 = new TFrameListBox(Panel4);
   ListBox1->setObjectName("ListBox1");
   ListBox1->setAccessibleName("Frames");
   ListBox1->setUniformItemSizes(true);
@@ -395,8 +396,6 @@ void TForm1::ConnectHandlers() {
   connect(File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
   connect(Openfile1, &QAction::triggered, this, &TForm1::OpenFile1Click);
   connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-  connect(ListBox1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at)); });
   connect(ListBox2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(ListBox2->viewport()->mapToGlobal(at)); });
   SetListClickAttached(true);
@@ -413,6 +412,7 @@ void TForm1::ConnectHandlers() {
   ConnectTransformEditing();
   ConnectPoseClipboard();
   ConnectViewport();
+  ConnectTimeline();
 
   Timer1.setInterval(300);
   connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -421,9 +421,13 @@ void TForm1::ConnectHandlers() {
 
 void TForm1::SetListClickAttached(bool attached) {
   QObject::disconnect(listClick_);
-  if (attached)
-    listClick_ = connect(ListBox1, &QListWidget::currentRowChanged, this,
-                         [this](int) { Guarded([this] { ListBox1Click(); }); });
+  QObject::disconnect(lineClick_);
+  if (!attached) return;
+  // Keys move the current line; a click runs the handler even on the line already current.
+  listClick_ = connect(ListBox1, &QListWidget::currentRowChanged, this,
+                       [this](int) { Guarded([this] { ListBox1Click(); }); });
+  lineClick_ = connect(ListBox1, &TFrameListBox::LineClicked, this,
+                       [this](int) { Guarded([this] { ListBox1Click(); }); });
 }
 
 void TForm1::SetTreeChangeAttached(bool attached) {
@@ -479,6 +483,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::GLCadencer1Progress(double deltaSeconds) {
   Actor1.DoProgress(deltaSeconds);
+  Actor1Progress();
   // A frame costs about a core on a software renderer, so only what can have changed is
   // redrawn: a new pose of the shown model, playback, or whatever the user's input changed.
   // Resizes and exposures repaint by themselves.

@@ -15,6 +15,7 @@
 #include "view/EditorState.h"
 #include "view/MarkerTree.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FrameListBox.h"
 
 class QAction;
 class QCheckBox;
@@ -29,6 +30,7 @@ class QTreeWidgetItem;
 class QWidget;
 class SceneViewer;
 class TRzSpinEdit;
+struct FrameCommandResult;
 class ClickablePanel;
 
 // The main window: the viewport, the editing panel with its tabs, the frame list and the joint
@@ -65,7 +67,7 @@ class TForm1 : public QMainWindow {
   ClickablePanel* Panel5 = nullptr;
   QLabel* Panel5Caption = nullptr;
   QCheckBox* CheckBox10 = nullptr;
-  QListWidget* ListBox1 = nullptr;
+  TFrameListBox* ListBox1 = nullptr;
   QSplitter* Splitter1 = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QTreeWidget* TreeView1 = nullptr;
@@ -237,6 +239,45 @@ class TForm1 : public QMainWindow {
   // Panel 1 of the status bar: the chosen joint's stored values in the current frame.
   void RefreshJointStatus();
 
+  // ---- Frame list operations (timeline/FrameListHandlers.cpp) ----
+  // "Dublicate frame": a copy of the selected frame follows it; the source line stays selected.
+  void AddFrame1Click();
+  // "Add main frame": a rest-pose frame follows the selected frame.
+  void Addmainframe1Click();
+  // "Delete frame": the selected frame goes, unless it is the last one; the next line is current.
+  void DeleteFrame1Click();
+  // A drag hovers at y in the list: within 15 pixels of an edge the list scrolls one line.
+  void ListBox1DragOver(int y);
+  // A dragged line was dropped on dropLine (-1: on no line): the frame moves there.
+  void ListBox1DragDrop(int dropLine);
+  // Before the context menu opens at a point of the list (none: opened from the keyboard): the
+  // line there becomes selected, added to the selection in multiselect mode.
+  void ListBox1ContextPopup(const QPoint* at);
+  // The context menu's entries shown and enabled for the selection.
+  void PopupMenu1Popup();
+  // "Multiselect": the list's multiple selection, and "Animate" hidden (and stopped) while on.
+  void CheckBox10Click();
+  // Shows a frame command's messages, refills the list and moves the current frame as it says.
+  void ApplyFrameCommand(const FrameCommandResult& result);
+
+  // ---- In-betweens and joint recalculation (timeline/InBetweenHandlers.cpp) ----
+  // "Add middle frames" with the count of the chosen item (its data), after the speeding-up prompt.
+  void AddMiddleFrame1Click(int count);
+  // "&Custom": asks for the count (kept in Custom1Tag), then adds that many middle frames.
+  void Custom1Click();
+  // "Recalc selected join": re-blends the chosen joint's subtree across the selected block.
+  void Recalcselectedjoin1Click();
+  // The count the custom prompt last accepted (0 before the first).
+  int Custom1Tag = 0;
+
+  // ---- Playback (timeline/PlaybackHandlers.cpp) ----
+  // "Animate": loops animation 0, or stops and shows exactly the selected frame.
+  void CheckBox4Click();
+  // "Animation Interval": the actor's milliseconds per frame.
+  void RzSpinEdit11Change();
+  // Every cadencer step: the status bar shows the frame the actor displays.
+  void Actor1Progress();
+
   // ---- Pose clipboard (editing/ClipboardHandlers.cpp) ----
   // Copy the rotation column, paste it, copy the "Pos. 0" column, paste it.
   void BitBtn1Click();
@@ -287,6 +328,7 @@ class TForm1 : public QMainWindow {
   void ConnectTransformEditing();
   void ConnectPoseClipboard();
   void ConnectViewport();
+  void ConnectTimeline();
   void SetListClickAttached(bool attached);
   void SetTreeChangeAttached(bool attached);
   // Adds a joint's tree node as the last child of parentNode (a top node when null), numbered
@@ -297,6 +339,7 @@ class TForm1 : public QMainWindow {
 
   std::unique_ptr<TDialogs> dialogs_;
   QMetaObject::Connection listClick_;
+  QMetaObject::Connection lineClick_;
   QMetaObject::Connection treeChange_;
   std::vector<QTreeWidgetItem*> treeNodes_;  // by absolute index
 };

@@ -237,10 +237,32 @@ std::vector<TMatrix> TGLActor::GlobalMatricesById() const {
   return globals;
 }
 
+std::uint64_t TGLActor::ShownFramesFingerprint() const {
+  // FNV-1a over the frame indices and the bytes of their entries.
+  std::uint64_t hash = 1469598103934665603ull;
+  const auto mix = [&hash](const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  const int count = Skeleton.Frames.Count();
+  const auto frame = [&](int index) {
+    mix(&index, sizeof index);
+    if (index < 0 || index >= count) return;
+    const TSkeletonFrame& f = Skeleton.Frames[index];
+    mix(f.Position.data(), f.Position.size() * sizeof(TAffineVector));
+    mix(f.Rotation.data(), f.Rotation.size() * sizeof(TAffineVector));
+  };
+  // The frame DisplayedPose starts from, and the one it blends towards.
+  frame(currentFrame_ < 0 ? 0 : (currentFrame_ >= count ? count - 1 : currentFrame_));
+  if (ShownFrameDelta() > 0) frame(NextFrame());
+  return hash;
+}
+
 void TGLActor::PrepareForDrawing() {
   if (!Changed()) return;
   changed_ = false;
   drawnFrameDelta_ = ShownFrameDelta();
+  drawnFramesFingerprint_ = ShownFramesFingerprint();
   Skeleton.SetCurrentPose(DisplayedPose());
   Skeleton.ComputeGlobalMatrices(Skeleton.CurrentPose());
   const std::vector<TMatrix> globals = GlobalMatricesById();

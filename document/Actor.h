@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,8 +91,13 @@ class TGLActor {
 
   // Marks the displayed pose and the posed mesh for rebuilding before the next drawing.
   void NotifyChanged() { changed_ = true; }
-  // Marked, or the blend to show differs from the one last drawn (as after stopping playback).
-  bool Changed() const { return changed_ || drawnFrameDelta_ != ShownFrameDelta(); }
+  // Marked, or the blend to show differs from the one last drawn (as after stopping playback), or
+  // the frames the shown pose is built from hold other values than when it was last prepared
+  // (a command changed them without marking), so the model is never drawn from stale data.
+  bool Changed() const {
+    return changed_ || drawnFrameDelta_ != ShownFrameDelta() ||
+           drawnFramesFingerprint_ != ShownFramesFingerprint();
+  }
   // Rebuilds the displayed pose, the bones' global matrices and the posed mesh when changed.
   void PrepareForDrawing();
   // Builds the pose shown for the current frame and frame delta (a blend while playing).
@@ -108,12 +114,16 @@ class TGLActor {
   float ShownFrameDelta() const {
     return AnimationMode == aamNone || FrameInterpolation == afpNone ? 0.0f : frameDelta_;
   }
+  // A hash of which frames the shown pose is built from and of their positions and rotations:
+  // a few hundred bytes, cheap enough to take before every drawing.
+  std::uint64_t ShownFramesFingerprint() const;
 
   int currentFrame_ = 0;
   int startFrame_ = 0;
   int endFrame_ = 0;
   float frameDelta_ = 0;
   float drawnFrameDelta_ = 0;
+  std::uint64_t drawnFramesFingerprint_ = 0;
   int pendingAnimation_ = -1;
   bool changed_ = true;
 };

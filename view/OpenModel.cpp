@@ -14,6 +14,7 @@
 #include "document/Errors.h"
 #include "scene/OpenTrace.h"
 #include "scene/SceneViewer.h"
+#include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
 
 void TForm1::OpenFile1Click() {

@@ -158,10 +158,14 @@ TEST_F(MarkerViewTest, VisibilitySwitches) {
   window->CheckBox3->setChecked(true);
   EXPECT_TRUE(pov->Visible);
 
-  window->CheckBox4->setChecked(true);  // playing: the switch waits
+  window->CheckBox4->setChecked(true);  // playing hides the markers, whatever the switch says
+  EXPECT_FALSE(pov->Visible);
   window->CheckBox3->setChecked(false);
-  EXPECT_TRUE(pov->Visible);
+  window->CheckBox3->setChecked(true);
+  EXPECT_FALSE(pov->Visible) << "the switch waits for playback to stop";
+  window->CheckBox3->setChecked(false);
   window->CheckBox4->setChecked(false);
+  EXPECT_FALSE(pov->Visible) << "stopped: as the switch says";
 
   window->CheckBox2->setChecked(false);
   EXPECT_FALSE(window->GLScene1.ActorVisible);

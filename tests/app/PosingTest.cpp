@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "WindowTestSupport.h"
+#include "tests/GlAvailability.h"
 #include "tests/document/FloatCompare.h"
 #include "widgets/SpinEdit.h"
 
@@ -18,6 +19,7 @@ using doc_test::Near;
 
 struct PosingTest : WindowFixture {
   void SetUp() override {
+    RIGMORA_SKIP_WITHOUT_OPENGL();
     WindowFixture::SetUp();
     // Bone 1 rotated (0.2, 0.1, 0.3) in every frame; frame f moves bone 0 by f along x.
     Open(folder.Write("m.smd", ModelText({{"root", -1, 0, 0, 5},
@@ -174,6 +176,7 @@ TEST_F(PosingTest, PasteTakesTheValuesInTheShownUnit) {
 }
 
 TEST(PosingWithoutModel, EditsAndPastesDoNothing) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
   auto scripted = std::make_unique<ScriptedDialogs>();
   ScriptedDialogs* dialogs = scripted.get();
   TForm1 window;
@@ -191,6 +194,7 @@ TEST(PosingWithoutModel, EditsAndPastesDoNothing) {
 
 // With a comma as the user's decimal separator, the editors and the clipboard lines use it.
 TEST(PosingUnderACommaLocale, EditorsAndClipboardUseTheComma) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
   const QLocale previous;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   {

@@ -5,6 +5,7 @@
 
 #include "WindowTestSupport.h"
 #include "scene/SceneViewer.h"
+#include "tests/GlAvailability.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct RedrawTest : WindowFixture {
 }  // namespace
 
 TEST_F(RedrawTest, DrawsPoseChangesAndPlaybackWithoutInputAndNothingWhenIdle) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
   window->resize(640, 480);
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";

@@ -808,6 +808,22 @@ TEST(Actor, PrepareForDrawingPosesTheMeshOnTheChangedFrame) {
   }
 }
 
+TEST(Actor, FrameDataChangedWithoutNotifyingIsStillDrawn) {
+  SkinnedDocument doc;
+  doc.actor.PrepareForDrawing();
+  ASSERT_FALSE(doc.actor.Changed());
+  doc.actor.Skeleton.Frames[1].Rotation[0].Z += kHalfPi;
+  EXPECT_FALSE(doc.actor.Changed()) << "frame 1 is not shown";
+  doc.actor.Skeleton.Frames[0].Rotation[0].Z += kHalfPi;  // as a recalculation does: no marking
+  ASSERT_TRUE(doc.actor.Changed());
+  doc.actor.PrepareForDrawing();
+  EXPECT_FALSE(doc.actor.Changed());
+  for (size_t k = 0; k < 3; ++k) {
+    const TAffineVector p = doc.vertices[k];
+    EXPECT_TRUE(Near(doc.mesh->Vertices[k], {-p.Y, p.X, p.Z})) << "vertex " << k;
+  }
+}
+
 TEST(Actor, PrepareForDrawingPosesTheCurrentFrame) {
   SkinnedDocument doc;
   TSkeletonFrame& frame1 = doc.actor.Skeleton.Frames[1];

@@ -154,7 +154,8 @@ TEST(FrameCommands, MainFrameIsTheRestPoseNextToTheSelectedFrame) {
     const FrameCommandResult result = AddMainFrame2(actor, state, k.index, false, k.before);
     ASSERT_TRUE(result.Done) << k.what;
     EXPECT_EQ(result.Index, k.expectedIndex) << k.what;
-    EXPECT_FALSE(actor.Changed()) << k.what;  // not asked to notify
+    // Not asked to notify: only a new frame taking the shown frame's place shows at once.
+    EXPECT_EQ(actor.Changed(), k.newFrameAt == actor.CurrentFrame()) << k.what;
     const TSkeletonFrame& frame = actor.Skeleton.Frames[k.newFrameAt];
     EXPECT_EQ(frame.Name, "a.smd time 1000k") << k.what;
     ASSERT_EQ(frame.Rotation.size(), 3u);
