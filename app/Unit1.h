@@ -299,6 +299,10 @@ class TForm1 : public QMainWindow {
   // ball is drawn nearest under the pointer.
   void GLSceneViewer1MouseUp(Qt::MouseButton button, Qt::MouseButtons buttons,
                              Qt::KeyboardModifiers modifiers, int x, int y);
+  // Keys on the focused viewport, the mouse's moves for keyboard users: the arrows orbit by 5
+  // degrees, Shift+arrows move the target by 5 units, "+"/"-" (or Page Up/Down) zoom a notch.
+  // Returns whether the key was one of them.
+  bool GLSceneViewer1KeyDown(int key, Qt::KeyboardModifiers modifiers);
   // A wheel turn no focused control consumed: zoom by 1.1 per notch of 120.
   void FormMouseWheel(int wheelDelta);
   // Options > "&Reset view": reset view at the current frame.
@@ -312,6 +316,27 @@ class TForm1 : public QMainWindow {
   void BackGroundColor1Click();
   // The system tick count in milliseconds (wrapping); tests replace it to time right clicks.
   std::function<std::uint32_t()> TickCount;
+
+  // ---- Persisted settings (app/Settings.cpp) ----
+  // The settings file this window reads at its first show and writes when it closes; empty means
+  // DefaultSettingsFile(). Tests point it at a file of their own before the first show.
+  QString SettingsFile;
+  // "<executable name>.INI" in the user's configuration folder (~/.config/Rigmora/ on Linux).
+  static QString DefaultSettingsFile();
+  // SettingsFile, or the default when it is empty.
+  QString SettingsFileName() const;
+  // Applies the file's placement and stored values through the controls' own setters, so their
+  // handlers run; a missing, unreadable or binary file, or a value that does not convert, leaves
+  // the controls as they are.
+  void RestoreSettings();
+  // Writes the placement and every stored value atomically, creating the folder when missing; a
+  // failure is shown in the error box and the old file stays.
+  void SaveSettings();
+  // The height of the joint tree's tab control in the splitter, and setting it. Until the
+  // editing panel first shows, the splitter has no real sizes: the height asked for is reported.
+  int PageControl1Height() const;
+  void SetPageControl1Height(int height);
+  int RequestedPageControl1Height = 91;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -66,6 +66,10 @@ void TForm1::ConnectViewport() {
   connect(GLSceneViewer1, &SceneViewer::MouseMoved, this, &TForm1::GLSceneViewer1MouseMove);
   connect(GLSceneViewer1, &SceneViewer::MouseReleased, this, &TForm1::GLSceneViewer1MouseUp);
   installEventFilter(new WindowWheelFilter(this));
+  connect(GLSceneViewer1, &SceneViewer::KeyPressed, this,
+          [this](int key, Qt::KeyboardModifiers modifiers, bool& handled) {
+            Guarded([&] { handled = GLSceneViewer1KeyDown(key, modifiers); });
+          });
   connect(Resetview1, &QAction::triggered, this,
           [this] { Guarded([this] { Resetview1Click(); }); });
   connect(BackGroundColor1, &QAction::triggered, this,
@@ -119,6 +123,47 @@ void TForm1::GLSceneViewer1MouseUp(Qt::MouseButton button, Qt::MouseButtons, Qt:
   const int k = picked->Parent()->Tag;
   if (k < 0 || k > static_cast<int>(State.JointLinks.size()) - 1) return;
   TreeView1->setCurrentItem(TreeNode(k));
+}
+
+bool TForm1::GLSceneViewer1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  constexpr float kStep = 5;  // degrees, or scene units for the target
+  const bool shift = modifiers & Qt::ShiftModifier;
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  float down = 0, right = 0;
+  switch (key) {
+    case Qt::Key_Left:
+      right = -kStep;
+      break;
+    case Qt::Key_Right:
+      right = kStep;
+      break;
+    case Qt::Key_Up:
+      down = -kStep;
+      break;
+    case Qt::Key_Down:
+      down = kStep;
+      break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_PageUp:
+      FormMouseWheel(-QWheelEvent::DefaultDeltasPerStep);
+      return true;
+    case Qt::Key_Minus:
+    case Qt::Key_PageDown:
+      FormMouseWheel(QWheelEvent::DefaultDeltasPerStep);
+      return true;
+    default:
+      return false;
+  }
+  // As if the pointer had been dragged that far.
+  if (shift) {
+    MoveTarget(GLScene1.Camera, down, -right);
+    SyncTargetNode(GLScene1);
+  } else {
+    Orbit(GLScene1.Camera, -down, -right);
+  }
+  GLSceneViewer1->update();
+  return true;
 }
 
 void TForm1::FormMouseWheel(int wheelDelta) {

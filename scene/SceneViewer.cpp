@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QOffscreenSurface>
+#include <QKeyEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QSurfaceFormat>
@@ -104,6 +105,12 @@ const SceneNode* SceneViewer::PickAt(int x, int y) {
 void SceneViewer::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   emit MousePressed(event->button(), event->buttons(), event->modifiers(), at.x(), at.y());
+}
+
+void SceneViewer::keyPressEvent(QKeyEvent* event) {
+  bool handled = false;
+  emit KeyPressed(event->key(), event->modifiers(), handled);
+  if (!handled) QOpenGLWidget::keyPressEvent(event);
 }
 
 void SceneViewer::mouseMoveEvent(QMouseEvent* event) {

@@ -36,11 +36,14 @@ class SceneViewer : public QOpenGLWidget {
   void MouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
   void MouseReleased(Qt::MouseButton button, Qt::MouseButtons buttons,
                      Qt::KeyboardModifiers modifiers, int x, int y);
+  // A key pressed while the viewer has the focus; accepted when a handler set handled.
+  void KeyPressed(int key, Qt::KeyboardModifiers modifiers, bool& handled);
 
  protected:
   void initializeGL() override;
   void paintGL() override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -42,6 +42,17 @@ void TFrameListBox::dropEvent(QDropEvent* event) {
   emit DroppedOnLine(line);
 }
 
+void TFrameListBox::mousePressEvent(QMouseEvent* event) {
+  // A press below the last line would leave no line selected, and the editors would then change
+  // no frame at all: with one line selected at a time, it keeps its line.
+  if (selectionMode() == QAbstractItemView::SingleSelection &&
+      LineAt(event->position().toPoint()) < 0) {
+    event->accept();
+    return;
+  }
+  QListWidget::mousePressEvent(event);
+}
+
 void TFrameListBox::mouseReleaseEvent(QMouseEvent* event) {
   const int line = event->button() == Qt::LeftButton ? LineAt(event->position().toPoint()) : -1;
   QListWidget::mouseReleaseEvent(event);

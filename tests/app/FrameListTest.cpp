@@ -1,8 +1,10 @@
 // The frame list: refilling, selecting and clicking.
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
 
 #include "WindowTestSupport.h"
+#include "tests/GlAvailability.h"
 #include "widgets/SpinEdit.h"
 
 namespace {
@@ -73,6 +75,27 @@ TEST_F(FrameListTest, ClickMakesTheLineTheCurrentFrame) {
   EXPECT_TRUE(window->State.PoseChanged);
   // The inspector follows the new frame: the root moves by one along x per frame.
   EXPECT_DOUBLE_EQ(window->RzSpinEdit7->Value(), 3.0);
+}
+
+TEST_F(FrameListTest, RealClicksOnLinesMakeThemCurrentAndBelowTheLinesKeepTheSelection) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  OpenFrames(3);
+  window->resize(800, 600);
+  window->show();
+  QListWidget* list = window->ListBox1;
+  const QPoint line2 = list->visualItemRect(list->item(2)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line2);
+  EXPECT_EQ(window->State.CurrentFrame, 2);
+  // A line selected from code while another frame is current: a click on it still counts.
+  window->ListBoxUpdate1(false, 1);
+  ASSERT_EQ(window->State.CurrentFrame, 2);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  EXPECT_EQ(window->State.CurrentFrame, 1);
+  const QPoint below(line2.x(), list->visualItemRect(list->item(2)).bottom() + 40);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+  EXPECT_EQ(window->SelectedFrames(), std::vector<int>{1}) << "the edits keep a frame to change";
+  EXPECT_EQ(window->State.CurrentFrame, 1);
 }
 
 TEST_F(FrameListTest, ClickWithNoCurrentLineTakesTheFirst) {

@@ -105,6 +105,35 @@ TEST_F(ViewportTest, LeftDragOrbitsAndRightDragMovesTheTarget) {
   EXPECT_TRUE(Near(Camera().Position, {50, 20, 5})) << "the camera stays";
 }
 
+TEST_F(ViewportTest, KeysOnTheViewportDoWhatAFivePixelDragDoes) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    Qt::MouseButton button;  // the drag the key stands for
+    QPoint to;               // from (100, 100)
+  };
+  const Case cases[] = {{Qt::Key_Right, {}, Qt::LeftButton, {105, 100}},
+                        {Qt::Key_Up, {}, Qt::LeftButton, {100, 95}},
+                        {Qt::Key_Left, Qt::ShiftModifier, Qt::RightButton, {95, 100}},
+                        {Qt::Key_Down, Qt::ShiftModifier, Qt::RightButton, {100, 105}}};
+  for (const Case& c : cases) {
+    window->ResetVewe2(false, 0);
+    QTest::mousePress(Viewer(), c.button, {}, {100, 100});
+    QTest::mouseMove(Viewer(), c.to);
+    QTest::mouseRelease(Viewer(), c.button, {}, c.to);
+    const SceneCamera dragged = Camera();
+    window->ResetVewe2(false, 0);
+    QTest::keyClick(Viewer(), c.key, c.modifiers);
+    EXPECT_TRUE(Near(Camera().Position, dragged.Position)) << c.key;
+    EXPECT_TRUE(Near(Camera().Target, dragged.Target)) << c.key;
+  }
+  window->ResetVewe2(false, 0);
+  QTest::keyClick(Viewer(), Qt::Key_Plus);
+  EXPECT_TRUE(Near(Camera().Position, {100 / 1.1f, 40 / 1.1f, 10 / 1.1f})) << "+ comes closer";
+  QTest::keyClick(Viewer(), Qt::Key_Minus);
+  EXPECT_TRUE(Near(Camera().Position, {100, 40, 10}));
+}
+
 TEST_F(ViewportTest, ModifiedDragsDoNothingAndTheDragResumesFromTheLastStep) {
   QTest::mousePress(Viewer(), Qt::LeftButton, {}, {100, 100});
   QTest::mouseMove(Viewer(), {110, 100});  // turn -10
