@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +23,7 @@
 #include "app/ClickablePanel.h"
 #include "scene/SceneViewer.h"
 #include "widgets/FrameListBox.h"
+#include "widgets/ProgramFolder.h"
 #include "widgets/SpinEdit.h"
 
 namespace {
@@ -106,7 +106,7 @@ void TForm1::SetDialogs(std::unique_ptr<TDialogs> dialogs) { dialogs_ = std::mov
 
 void TForm1::Guarded(const std::function<void()>& body) { RunGuarded(*dialogs_, body); }
 
-QString TForm1::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+QString TForm1::ProgramFolder() { return ProgramFolderLong(); }
 
 void TForm1::BuildLayout() {
   auto* central = new QWidget(this);
@@ -444,6 +444,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
+  if (State.FirstShow) RestoreSettings();
   QMainWindow::showEvent(event);
   FormShow();
 }
@@ -495,6 +496,7 @@ void TForm1::GLCadencer1Progress(double deltaSeconds) {
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  SaveSettings();
   Timer1.stop();
   GLCadencer1.SetEnabled(false);
   QMainWindow::closeEvent(event);

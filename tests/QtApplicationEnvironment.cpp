@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QStandardPaths>
 #include <memory>
 
 namespace {
@@ -17,6 +20,12 @@ class QtApplicationEnvironment : public ::testing::Environment {
     }
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setApplicationName("Rigmora");
+    // Tests never read or write the developer's own settings, and numbers read the same
+    // whatever the machine's locale (tests that want another locale set it themselves).
+    QStandardPaths::setTestModeEnabled(true);
+    // A window made outside the fixtures would otherwise read what an earlier run saved.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
+    QLocale::setDefault(QLocale::c());
   }
   void TearDown() override { application_.reset(); }
 

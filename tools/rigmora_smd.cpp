@@ -1,5 +1,6 @@
 // rigmora-smd: the editor's SMD reading and writing, for scripts and build pipelines.
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,24 +9,40 @@
 
 #include "document/Actor.h"
 #include "scene/ImageMaterialLibrary.h"
+#include "tools/BatchCommands.h"
 #include "tools/SmdInfo.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: rigmora-smd [--textures] info MODEL [ANIM...]\n"
-    "       rigmora-smd [--textures] write OUT MODEL [ANIM...]\n"
+const std::string kUsage =
+    std::string(
+        "usage: rigmora-smd [--textures] info MODEL [ANIM...]\n"
+        "       rigmora-smd [--textures] write OUT MODEL [ANIM...]\n") +
+    kBatchUsage +
     "\n"
-    "Opens MODEL as the editor's File > Open does and adds each ANIM as Add animation does.\n"
-    "info   prints a JSON summary of the document.\n"
-    "write  saves the whole document (triangles included, frame 0 shown) to OUT.\n"
+    "Every command opens MODEL as the editor's File > Open does.\n"
+    "info   adds each ANIM with the reader alone (one animation entry per file) and prints a\n"
+    "       JSON summary of the document.\n"
+    "write  does the same and saves the whole document (triangles, frame 0 shown) to OUT.\n"
+    "save, delta, add-delta, inbetween and recalc run the editor's command of that name on the\n"
+    "fresh document, after adding each ANIM as Add animation does (asking nothing; the slide\n"
+    "is fixed with --fix-slide), and save the result to OUT as Save animation as does (with\n"
+    "the triangles when --with-model is given; delta writes the delta file itself):\n"
+    "  save       nothing more\n"
+    "  delta      Save delta as\n"
+    "  add-delta  Add delta of DELTA: all joints, or only joint NAME and the joints below it\n"
+    "  inbetween  Add middle frames: N (1..200) frames after frame F, eased by V (-50..50)\n"
+    "  recalc     Recalc selected join: joint NAME and below over frames F..L, eased by V\n"
+    "Exit status: 0 OUT written; 1 the file was refused or frames do not fit (the message\n"
+    "alone on stderr); 2 bad usage, a file that cannot be opened or written, an unknown joint,\n"
+    "or a model without frames. OUT is written only on success.\n"
     "--textures  also opens the texture images the triangles name.\n";
 
 // Image plugins report details on their own; the reader's message is what scripts get to read.
 void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 int Usage() {
-  std::fputs(kUsage, stderr);
+  std::fputs(kUsage.c_str(), stderr);
   return 2;
 }
 
@@ -40,7 +57,18 @@ int main(int argc, char** argv) {
     return true;
   });
   if (args.empty()) return Usage();
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    std::fputs(kUsage.c_str(), stdout);
+    return 0;
+  }
   const std::string command = args[0];
+  if (IsBatchCommand(command)) {
+    qInstallMessageHandler(DropQtMessages);
+    TGLActor actor;
+    ImageMaterialLibrary materials;
+    if (textures) actor.MaterialLibrary = &materials;
+    return RunBatchCommand(actor, command, {args.begin() + 1, args.end()}, kUsage);
+  }
   const bool write = command == "write";
   if ((command != "info" && !write) || args.size() < (write ? 3u : 2u)) return Usage();
   const std::string out = write ? std::filesystem::absolute(args[1]).string() : std::string();

@@ -92,6 +92,8 @@ struct WindowFixture : ::testing::Test {
     dialogs = scripted.get();
     window = std::make_unique<TForm1>();
     window->SetDialogs(std::move(scripted));
+    // Each test starts from the first-run settings and keeps what it saves to itself.
+    window->SettingsFile = settings.Path("rigmora.INI");
   }
   void TearDown() override { window.reset(); }
 
@@ -101,6 +103,7 @@ struct WindowFixture : ::testing::Test {
     window->OpenFile1Click();
   }
 
+  TempFolder settings{"settings"};
   std::unique_ptr<TForm1> window;
   ScriptedDialogs* dialogs = nullptr;
 };

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "document/Actor.h"
 #include "scene/ImageMaterialLibrary.h"
@@ -82,6 +85,138 @@ TEST(RigmoraSmd, BadUsageExitsWithTwo) {
     const ToolRun run = RunTool(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("usage: rigmora-smd"), std::string::npos);
+  }
+}
+
+const std::string kFixtures = std::string(RIGMORA_FIXTURES) + "/";
+
+// The batch commands on the golden folders: the file each writes is the folder's expected.smd.
+TEST(RigmoraSmdBatch, WritesWhatTheEditorsCommandsWrite) {
+  struct Case {
+    std::vector<std::string> args;  // OUT goes after --out
+    std::string expected;
+  };
+  const std::string add = kFixtures + "add/fix/", delta = kFixtures + "delta_add/subtree/";
+  const Case cases[] = {
+      {{"save", "--out"}, "save/animation_only/"},
+      {{"save", "--with-model", "--fix-slide", "--add", add + "walk.smd", "--out"}, "add/fix/"},
+      {{"save", "--add", add + "walk.smd", "--with-model", "--out"}, "add/no_fix/"},
+      {{"delta", "--out"}, "delta_save/fresh_model/"},
+      {{"add-delta", "--delta", delta + "delta.smd", "--with-model", "--out"},
+       "delta_add/all_joints/"},
+      {{"add-delta", "--joint", "spine", "--delta", delta + "delta.smd", "--with-model", "--out"},
+       "delta_add/subtree/"},
+      {{"inbetween", "--after", "0", "--count", "3", "--speeding-up", "10", "--with-model",
+        "--out"},
+       "in_between/three_speeding_up/"},
+      {{"inbetween", "--after", "0", "--count", "2", "--with-model", "--out"},
+       "in_between/cancelled_prompt/"},
+      {{"recalc", "--first", "0", "--last", "3", "--joint", "spine", "--speeding-up", "10",
+        "--with-model", "--out"},
+       "recalc/subtree_speeding_up/"},
+  };
+  const fs::path out = FreshTempFolder("tool-batch") / "out.smd";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    const std::string model =
+        fs::exists(kFixtures + c.expected + "model.smd") ? "model.smd" : "input.smd";
+    args.push_back(out.string());
+    args.push_back(kFixtures + c.expected + model);
+    fs::remove(out);
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << c.expected << run.err;
+    EXPECT_EQ(run.err, "") << c.expected;
+    EXPECT_EQ(Slurp(out), Slurp(kFixtures + c.expected + "expected.smd")) << c.expected;
+  }
+}
+
+// Every failure leaves OUT unwritten; exit 1 prints the window's message alone.
+TEST(RigmoraSmdBatch, FailuresExitWithTheirStatusAndWriteNothing) {
+  const fs::path folder = FreshTempFolder("tool-batch-fail");
+  const std::string out = (folder / "out.smd").string();
+  std::ofstream(folder / "broken.smd") << "version 1\nnodes\nend\nskeleton\ntime 0\nbogus\nend\n";
+  std::ofstream(folder / "noframes.smd") << "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\n"
+                                            "end\ntriangles\nend\n";
+  const std::string model = kFixtures + "delta_add/too_many_frames/model.smd";
+  const std::string longDelta = kFixtures + "delta_add/too_many_frames/delta.smd";
+  const std::string broken = (folder / "broken.smd").string();
+  const std::string noFrames = (folder / "noframes.smd").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the whole text for status 1, its first line for status 2
+  };
+  const Case cases[] = {
+      {{"add-delta", "--out", out, "--delta", longDelta, model},
+       1,
+       "Error. Too many frames !\r\n\r\nFrames available: 3\r\nFrames try to add: 5\n"},
+      {{"save", "--out", out, "--add", broken, model}, 1, "time not found, got: bogus\n"},
+      {{"add-delta", "--out", out, "--delta", broken, model}, 1, "time not found, got: bogus\n"},
+      {{"save", "--out", out, longDelta}, 1, "SMD is an animation, load model SMD first.\n"},
+      {{"save", "--out", out, "--bogus", model}, 2, "rigmora-smd: unknown option --bogus"},
+      {{"save", "--out", out, "--out", out, model}, 2, "rigmora-smd: repeated option --out"},
+      {{"save", "--with-model", "--with-model", "--out", out, model},
+       2,
+       "rigmora-smd: repeated option --with-model"},
+      {{"delta", "--out", out, "--fix-slide", model}, 2, "rigmora-smd: unknown option --fix-slide"},
+      {{"delta", "--out", out, "--with-model", model},
+       2,
+       "rigmora-smd: unknown option --with-model"},
+      {{"save", model}, 2, "rigmora-smd: missing option --out"},
+      {{"save", "--out", out}, 2, "rigmora-smd: give exactly one MODEL"},
+      {{"save", "--out", out, model, model}, 2, "rigmora-smd: give exactly one MODEL"},
+      {{"add-delta", "--out", out, model}, 2, "rigmora-smd: missing option --delta"},
+      {{"inbetween", "--out", out, "--after", "x", "--count", "1", model},
+       2,
+       "rigmora-smd: --after needs an integer, got: x"},
+      {{"inbetween", "--out", out, "--after", "0", "--count", "201", model},
+       2,
+       "rigmora-smd: --count must lie in 1..200"},
+      {{"inbetween", "--out", out, "--after", "0", "--count", "1", "--speeding-up", "51", model},
+       2,
+       "rigmora-smd: --speeding-up must lie in -50..50"},
+      {{"recalc", "--out", out, "--first", "0", "--last", "2", "--joint", "tail", "--speeding-up",
+        "-51", model},
+       2,
+       "rigmora-smd: --speeding-up must lie in -50..50"},
+      {{"recalc", "--out", out, "--first", "0", "--last", "2", "--joint", "tail", model},
+       2,
+       "rigmora-smd: no joint named tail"},
+      {{"recalc", "--out", out, "--first", "0", "--last", "1", "--joint", "root", model},
+       2,
+       "rigmora-smd: --first and --last must name at least three frames of the document"},
+      {{"inbetween", "--out", out, "--after", "2", "--count", "1", model},
+       2,
+       "rigmora-smd: --after 2: no frame follows it"},
+      {{"save", "--out", out, (folder / "missing.smd").string()},
+       2,
+       "rigmora-smd: Cannot open file \"" + (folder / "missing.smd").string() +
+           "\". No such file or directory"},
+      {{"save", "--out", (folder / "no/such/out.smd").string(), model}, 2, "rigmora-smd: "},
+      {{"delta", "--out", out, noFrames}, 2, "rigmora-smd: the model has no frames"},
+      {{"add-delta", "--out", out, "--delta", longDelta, noFrames},
+       2,
+       "rigmora-smd: the model has no frames"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, c.status) << c.err;
+    if (c.status == 1) {
+      EXPECT_EQ(run.err, c.err);
+    } else {
+      EXPECT_EQ(run.err.substr(0, run.err.find('\n')).substr(0, c.err.size()), c.err);
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(out)) << c.err;
+  }
+}
+
+TEST(RigmoraSmdBatch, HelpPrintsTheUsage) {
+  for (const auto& args : {std::vector<std::string>{"--help"}, {"save", "--help"}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("rigmora-smd add-delta --out OUT --delta DELTA"), std::string::npos);
+    EXPECT_EQ(run.err, "");
   }
 }
 

@@ -1,0 +1,90 @@
+#include "exchange/AddAnimation.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "document/Actor.h"
+#include "document/Errors.h"
+#include "view/EditorState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Restores the working folder when it goes out of scope.
+class WorkingFolderGuard {
+ public:
+  WorkingFolderGuard() : saved_(fs::current_path()) {}
+  ~WorkingFolderGuard() {
+    std::error_code ec;
+    fs::current_path(saved_, ec);
+  }
+
+ private:
+  fs::path saved_;
+};
+
+// Puts the playback mode back when it goes out of scope, also when a read fails.
+class PlaybackModeGuard {
+ public:
+  explicit PlaybackModeGuard(TGLActor& actor) : actor_(actor), saved_(actor.AnimationMode) {
+    actor.AnimationMode = aamNone;
+  }
+  ~PlaybackModeGuard() { actor_.AnimationMode = saved_; }
+
+ private:
+  TGLActor& actor_;
+  TActorAnimationMode saved_;
+};
+
+}  // namespace
+
+DocumentMark MarkDocument(const TGLActor& actor) {
+  return {actor.Skeleton.Frames.Count(), actor.Animations.Count(),
+          static_cast<int>(actor.MeshObjects.size())};
+}
+
+void RollBackTo(TGLActor& actor, const DocumentMark& mark) {
+  for (int k = actor.Skeleton.Frames.Count() - 1; k >= mark.Frames && k >= 0; --k)
+    actor.Skeleton.Frames.Delete(k);
+  for (int i = actor.Animations.Count() - 1; i >= mark.Animations && i >= 0; --i)
+    actor.Animations.Delete(i);
+  if (static_cast<int>(actor.MeshObjects.size()) > mark.Meshes && mark.Meshes >= 0)
+    actor.MeshObjects.resize(mark.Meshes);
+  actor.NotifyChanged();
+}
+
+void AddFileFromItsFolder(TGLActor& actor, const std::string& path) {
+  const DocumentMark mark = MarkDocument(actor);
+  const fs::path file = fs::absolute(path);
+  WorkingFolderGuard folder;
+  std::error_code ec;
+  fs::current_path(file.parent_path(), ec);
+  // Reading the bare name from any other folder could open another file of the same name.
+  if (ec) throw EDocumentError("Cannot open file \"" + path + "\". " + ec.message());
+  try {
+    actor.AddFile(file.filename().string());
+  } catch (...) {
+    RollBackTo(actor, mark);
+    throw;
+  }
+}
+
+AddAnimResult AddAnim(TGLActor& actor, EditorState& state, const std::string& path, bool ask,
+                      bool fix, bool showEditPage, const AddAnimWindow& window) {
+  PlaybackModeGuard mode(actor);
+  if (showEditPage && window.ShowEditPage) window.ShowEditPage();
+  AddFileFromItsFolder(actor, path);
+  AddAnimResult result;
+  result.SlideFixed = ask ? window.Ask && window.Ask(kFixSlideQuestion) : fix;
+  TActorAnimations& animations = actor.Animations;
+  if (result.SlideFixed) animations[animations.Count() - 1].FixSlide();
+  TActorAnimation& own = animations[0];
+  own.SetStartFrame(0);
+  own.SetEndFrame(actor.FrameCount() - 1);
+  if (animations.Count() > 1) animations.Delete(animations.Count() - 1);
+  actor.NotifyChanged();
+  result.SelectLine = state.CurrentFrame;
+  state.PreviewAnimation = 1;
+  return result;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class TGLActor;
+struct EditorState;
+
+// The question Add animation asks before taking the root's drift out of the added frames.
+inline constexpr const char* kFixSlideQuestion = "Fix \"slide\" ?";
+
+// A Yes/No confirmation box: true for Yes.
+using AskYesNo = std::function<bool(const std::string& question)>;
+
+// How much of the document a command may have to take back.
+struct DocumentMark {
+  int Frames = 0;
+  int Animations = 0;
+  int Meshes = 0;
+};
+
+// The document's frame, animation and mesh counts now.
+DocumentMark MarkDocument(const TGLActor& actor);
+
+// Cuts the document back to a mark taken earlier: frames, animation entries and meshes added
+// since are removed, from the last one down; what existed at the mark is untouched.
+void RollBackTo(TGLActor& actor, const DocumentMark& mark);
+
+// Reads the file at path into the document as AddFile does (frames appended, one animation entry
+// added), with the file's folder as the working folder and its bare name as the resource name, so
+// frames carry the bare name and textures are found beside the file. The working folder is
+// restored afterwards. On any failure the document is rolled back to its frames, entries and
+// meshes from before the call and the exception (the reader's EDocumentError) passes on.
+void AddFileFromItsFolder(TGLActor& actor, const std::string& path);
+
+// What the window does once AddAnim is done.
+struct AddAnimResult {
+  bool SlideFixed = false;  // FixSlide ran on the added frames
+  int SelectLine = 0;       // ListBoxUpdate1(true, SelectLine) shows the appended frames
+};
+
+// The window's parts of AddAnim.
+struct AddAnimWindow {
+  AskYesNo Ask;                        // asks kFixSlideQuestion; no callback answers No
+  std::function<void()> ShowEditPage;  // switches to the "Edit" page (ending any preview)
+};
+
+// AddAnim(path, ask, fix, show edit page): stops playback, switches to the "Edit" page (when
+// showEditPage), appends the file's frames through AddFileFromItsFolder, takes the slide out of
+// them when the question is answered Yes (ask) or when fix is set (without ask), widens
+// animation 0 over all frames, drops the file's own entry, marks the actor changed, sets
+// PreviewAnimation to 1 and restores the playback mode. The window then refreshes the frame
+// list and enables "Animate". A reader failure leaves the document's frames, entries and meshes,
+// the playback mode and the working folder as they were, and its EDocumentError passes on.
+AddAnimResult AddAnim(TGLActor& actor, EditorState& state, const std::string& path, bool ask,
+                      bool fix, bool showEditPage, const AddAnimWindow& window = {});

@@ -1,0 +1,173 @@
+#include "exchange/Delta.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "document/Actor.h"
+#include "exchange/SaveAnimation.h"
+#include "support/StrMan.h"
+#include "timeline/FrameCommands.h"
+#include "timeline/RecalcJoint.h"
+#include "view/EditorState.h"
+
+namespace {
+
+TAffineVector Minus(const TAffineVector& a, const TAffineVector& b) {
+  return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
+}
+
+TAffineVector Plus(const TAffineVector& a, const TAffineVector& b) {
+  return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
+}
+
+// Every occurrence of from in text, compared ignoring ASCII case, replaced by to.
+std::string ReplaceAllIgnoringCase(const std::string& text, const std::string& from,
+                                   const std::string& to) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (pos + from.size() <= text.size() &&
+        SameTextIgnoringCase(std::string_view(text).substr(pos, from.size()), from)) {
+      out += to;
+      pos += from.size();
+    } else {
+      out += text[pos++];
+    }
+  }
+  return out;
+}
+
+// Puts the playback mode back when it goes out of scope.
+class PlaybackStop {
+ public:
+  explicit PlaybackStop(TGLActor& actor) : actor_(actor), saved_(actor.AnimationMode) {
+    actor.AnimationMode = aamNone;
+  }
+  ~PlaybackStop() { actor_.AnimationMode = saved_; }
+
+ private:
+  TGLActor& actor_;
+  TActorAnimationMode saved_;
+};
+
+int AnimationFrames(const TGLActor& actor, int index) {
+  const TActorAnimation& animation = actor.Animations[index];
+  return animation.EndFrame() - animation.StartFrame() + 1;
+}
+
+}  // namespace
+
+std::string ProposeDeltaName(const std::string& lastName, int frameCount) {
+  const std::string count = std::to_string(frameCount);
+  const size_t delta = lastName.find("_delta");
+  const size_t f = delta == std::string::npos ? delta : lastName.find('f', delta + 6);
+  if (f == std::string::npos || f == delta + 6) {
+    const size_t dot = lastName.rfind('.');
+    if (dot == std::string::npos) return lastName + "_delta" + count + "f.";
+    return lastName.substr(0, dot) + "_delta" + count + "f." + lastName.substr(dot + 1);
+  }
+  const std::string m = lastName.substr(delta + 6, f - delta - 6);
+  if (m == count) return lastName;
+  return ReplaceAllIgnoringCase(lastName, "_delta" + m + "f", "_delta" + count + "f");
+}
+
+std::string ProposeDeltaName(const TGLActor& actor, const std::string& lastName) {
+  return ProposeDeltaName(lastName, actor.Animations.Count() > 0 ? AnimationFrames(actor, 0) : 0);
+}
+
+void SaveDelta(TGLActor& actor, EditorState& state, const std::string& fileName) {
+  TSkeletonFrameList& frames = actor.Skeleton.Frames;
+  if (frames.Count() == 0) return;
+  PlaybackStop stop(actor);
+  // The values are put back from copies, not by adding the rest pose again: rounding would
+  // otherwise move them a little on every save.
+  std::vector<std::pair<TAffineVectorList, TAffineVectorList>> kept;
+  kept.reserve(frames.Count());
+  for (int k = 0; k < frames.Count(); ++k) {
+    TSkeletonFrame& frame = frames[k];
+    kept.emplace_back(frame.Position, frame.Rotation);
+    const size_t n = std::min(frame.Position.size(), state.RestPose.size());
+    for (size_t j = 0; j < n; ++j) {
+      frame.Position[j] = Minus(frame.Position[j], state.RestPose[j].Position);
+      frame.Rotation[j] = Minus(frame.Rotation[j], state.RestPose[j].Rotation);
+    }
+  }
+  const int restFrame = AddMainFrame2(actor, state, 0, true, true).Index;
+  auto restore = [&] {
+    DeleteFrame2(actor, restFrame);
+    for (int k = 0; k < frames.Count(); ++k) {
+      frames[k].Position = std::move(kept[k].first);
+      frames[k].Rotation = std::move(kept[k].second);
+      frames[k].FlushLocalMatrices();
+    }
+    actor.NotifyChanged();
+    state.PoseChanged = true;
+  };
+  try {
+    SaveAnimation(actor, fileName, false);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+std::string TooManyFramesMessage(int available, int toAdd) {
+  return "Error. Too many frames !\r\n\r\nFrames available: " + std::to_string(available) +
+         "\r\nFrames try to add: " + std::to_string(toAdd);
+}
+
+AddDeltaResult AddDelta(TGLActor& actor, EditorState& state, const std::string& path,
+                        int selectedNode, const AddAnimWindow& window) {
+  PlaybackStop stop(actor);
+  if (window.ShowEditPage) window.ShowEditPage();
+  const DocumentMark mark = MarkDocument(actor);
+  AddFileFromItsFolder(actor, path);
+  AddDeltaResult result;
+  state.PoseChanged = true;
+  const TActorAnimations& animations = actor.Animations;
+  if (animations.Count() != 2) {
+    result.Beep = true;
+    RollBackTo(actor, mark);
+    return result;
+  }
+  const int available = AnimationFrames(actor, 0);
+  const int toAdd = animations[1].EndFrame() - animations[1].StartFrame();
+  if (available < toAdd) {
+    result.Message = TooManyFramesMessage(available, toAdd);
+    RollBackTo(actor, mark);
+    return result;
+  }
+  const bool subtree = window.Ask && window.Ask(kDeltaSubtreeQuestion);
+  std::vector<int> entries;  // the entries the delta is added to
+  if (subtree) {
+    const std::vector<int> levels = JointTreeLevels(actor.Skeleton);
+    const int end =
+        std::min(SubtreeEnd(levels, selectedNode), static_cast<int>(state.JointLinks.size()));
+    for (int node = std::max(selectedNode, 0); node < end; ++node)
+      entries.push_back(state.JointLinks[node].BoneId);
+  }
+  TSkeletonFrameList& frames = actor.Skeleton.Frames;
+  const TActorAnimation& own = animations[0];
+  const TActorAnimation& delta = animations[1];
+  for (int k = 1; k <= toAdd && own.StartFrame() + k - 1 <= own.EndFrame(); ++k) {
+    TSkeletonFrame& target = frames[own.StartFrame() + k - 1];
+    const TSkeletonFrame& source = frames[delta.StartFrame() + k];
+    const int n = static_cast<int>(std::min(target.Position.size(), source.Position.size()));
+    auto add = [&](int j) {
+      if (j < 0 || j >= n) return;
+      target.Position[j] = Plus(target.Position[j], source.Position[j]);
+      target.Rotation[j] = Plus(target.Rotation[j], source.Rotation[j]);
+    };
+    if (subtree) {
+      for (const int b : entries) add(b);
+    } else {
+      for (int j = 0; j < n; ++j) add(j);
+    }
+    target.FlushLocalMatrices();
+  }
+  RollBackTo(actor, mark);
+  result.Added = true;
+  return result;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "exchange/AddAnimation.h"
+
+class TGLActor;
+struct EditorState;
+
+// The question Add delta asks before adding: Yes limits the delta to the selected joint's subtree.
+inline constexpr const char* kDeltaSubtreeQuestion = "Add only for selected joint and below ?";
+
+// The file name Save delta proposes from the dialog's last name for frameCount frames: an
+// existing "_delta<m>f" (the first "_delta", then the first "f" after it) is renumbered to
+// frameCount wherever it occurs (ignoring case); a name without one gets "_delta<frameCount>f"
+// before its last "." (at its end, followed by ".", when it has no ".").
+std::string ProposeDeltaName(const std::string& lastName, int frameCount);
+
+// ProposeDeltaName for the frame count of animation 0 (no animation: 0 frames).
+std::string ProposeDeltaName(const TGLActor& actor, const std::string& lastName);
+
+// Save delta's document part: with playback stopped, writes fileName (without triangles, in one
+// piece through a temporary file) holding RestPose as frame 0 followed by every frame's
+// difference from RestPose, entry by entry. The inserted rest frame takes a name from
+// FrameNameCounter. Afterwards the frames, their values and the animation ranges are exactly as
+// before, the actor is marked changed, PoseChanged is set and the playback mode restored, also
+// when the write fails; then the write's EDocumentError passes on and the old file stays intact.
+// Does nothing without frames.
+void SaveDelta(TGLActor& actor, EditorState& state, const std::string& fileName);
+
+// "Error. Too many frames !" with the frames animation 0 offers and the delta's difference frames.
+std::string TooManyFramesMessage(int available, int toAdd);
+
+// What the window shows after Add delta.
+struct AddDeltaResult {
+  bool Added = false;   // the differences were added onto the document's frames
+  std::string Message;  // a message box to show (too many frames), or empty
+  bool Beep = false;    // sound the system beep: the document had other animation entries
+};
+
+// Add delta's document part: stops playback, switches to the "Edit" page (window.ShowEditPage),
+// reads the delta file through AddFileFromItsFolder, and when animation 0 has at least as many
+// frames as the delta has difference frames asks kDeltaSubtreeQuestion (window.Ask; none
+// answers No) and adds difference frame k onto frame k - 1 of animation 0, component by
+// component: for every entry (No) or only for the joints of selectedNode's subtree in the joint
+// tree, through JointLinks (Yes; a node outside the tree adds nothing). The delta's frames and
+// entry are removed again in every outcome, so the document keeps its frames and animation
+// entries; PoseChanged is set and the playback mode restored. With too many frames the message
+// is returned and nothing is added; with more than two animation entries after the read the
+// beep is asked for and nothing is added. A reader failure leaves the document as it was and
+// its EDocumentError passes on.
+AddDeltaResult AddDelta(TGLActor& actor, EditorState& state, const std::string& path,
+                        int selectedNode, const AddAnimWindow& window = {});

@@ -1,0 +1,129 @@
+// The settings file: a small INI reader and writer that keeps the file's format exactly
+// (sections, "Key=Value" lines, one pair of quotes stripped on reading), and the window's
+// settings with their keys and value encodings on top of it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// One INI text held as ordered sections of ordered "Key=Value" pairs. Section and key names
+// compare without regard to case; keys keep the order in which they were first written.
+class TIniFile {
+ public:
+  // Parses text leniently: lines that are neither "[Section]" nor "Key=Value" are dropped, as
+  // are keys outside any section; a repeated key keeps its first value. Never fails.
+  static TIniFile Parse(std::string_view text);
+  // Reads fileName; a missing, unreadable, oversized (over 1 MiB) or binary (holding a zero
+  // byte) file gives an empty file. Never fails.
+  static TIniFile Load(const std::string& fileName);
+
+  // The stored value with surrounding blanks and one pair of enclosing quotes (double or
+  // single) removed; none when the section or key is absent.
+  std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
+  // The value as a decimal integer; none when absent or not an integer in int's range.
+  std::optional<int> ReadInteger(std::string_view section, std::string_view key) const;
+  // "True"/"False" (any case, or "1"/"0"); none when absent or anything else.
+  std::optional<bool> ReadBool(std::string_view section, std::string_view key) const;
+  // A finite number with "." as the decimal separator; none when absent or not such a number.
+  std::optional<double> ReadFloat(std::string_view section, std::string_view key) const;
+
+  // Stores value, quoted when reading it back would otherwise lose quotes or edge blanks. A value
+  // holding a line break or a zero byte cannot be stored: the key is removed instead.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int value);
+  // "True" or "False".
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+  // FormatIniFloat(value).
+  void WriteFloat(std::string_view section, std::string_view key, double value);
+  // Removes the key; nothing happens when it is absent.
+  void EraseKey(std::string_view section, std::string_view key);
+
+  // The whole file: each section as "[Name]" and its "Key=Value" lines, "\n" line ends, a blank
+  // line between sections.
+  std::string Text() const;
+  // Writes Text() to fileName atomically, so a failure leaves the old file. Throws EDocumentError.
+  void Save(const std::string& fileName) const;
+
+ private:
+  struct Section {
+    std::string Name;
+    std::vector<std::pair<std::string, std::string>> Keys;  // key, raw (encoded) value
+  };
+  const std::string* Find(std::string_view section, std::string_view key) const;
+  void Put(std::string_view section, std::string_view key, std::string raw);
+
+  std::vector<Section> sections_;
+};
+
+// General format with "." whatever the locale and the fewest digits that read back as the same
+// double (at most 17 significant): 0.1 gives "0.1", 1000000 "1000000"; below 0.00001 or from
+// 1e18 on, an exponent ("1e-06").
+std::string FormatIniFloat(double value);
+// The reader's number rule on its own: an optional sign, digits with at most one "." and an
+// optional exponent, nothing else; none for any other text or a non-finite result.
+std::optional<double> ParseIniFloat(std::string_view text);
+
+// The section every setting of the main window lives in.
+inline constexpr std::string_view kFormSection = "TForm1";
+
+// The window's placement as the settings file keeps it. NormPos and MinMaxPos are rectangles and
+// points written "%d,%d,%d,%d"; ShowCmd is 1 (normal), 2 (minimized) or 3 (maximized).
+struct TFormPlacement {
+  std::optional<int> Flags;
+  std::optional<int> ShowCmd;
+  std::optional<int> PixelsPerInch;
+  std::optional<std::array<int, 4>> MinMaxPos;  // minimized x, y, maximized x, y
+  std::optional<std::array<int, 4>> NormPos;    // normal left, top, right, bottom
+};
+
+// Every stored control value of the main window, with its first-run value.
+struct TFormSettings {
+  int PageControl1Height = 91;
+  std::string SaveDialog1FileName, SaveDialog2FileName;
+  std::string OpenDialog1FileName, OpenDialog2FileName, OpenDialog3FileName, OpenDialog4FileName;
+  double RzSpinEdit4Value = 2;
+  double RzSpinEdit5Value = 0.2;
+  double RzSpinEdit6Value = 0.01;
+  double RzSpinEdit10Value = -18;
+  double RzSpinEdit11Value = 100;
+  double RzSpinEdit13Value = 16;
+  bool CheckBox1Checked = true;
+  bool CheckBox2Checked = true;
+  bool CheckBox3Checked = true;
+  bool CheckBox4Checked = false;
+  bool CheckBox5Checked = true;
+  bool CheckBox6Checked = false;
+  bool CheckBox7Checked = true;
+  bool CheckBox8Checked = false;
+  bool CheckBox9Checked = false;
+  bool CheckBox12Checked = false;
+  int ColorDialog1Color = 12632256;  // red in the low byte, then green, then blue
+  int Custom1Tag = 0;
+};
+
+// The screen a placement belongs to, in pixels: it names the screen-specific placement keys,
+// e.g. "NormPos(1280x1024)".
+struct TScreenSize {
+  int Width = 0;
+  int Height = 0;
+};
+
+// Writes "FormVersion" (0), the placement keys (MinMaxPos and NormPos twice: plain and for
+// screen), "Visible" ("1" only when written while the window is destroyed) and then every
+// stored value, into file's "TForm1" section. Absent placement fields are not written.
+void WriteFormSettings(TIniFile& file, const TFormPlacement& placement, TScreenSize screen,
+                       bool destroying, const TFormSettings& settings);
+
+// Reads the placement, preferring the screen-specific keys of MinMaxPos and NormPos; a field
+// that is absent or cannot be converted stays empty, and all stay empty when "FormVersion" is
+// below 0.
+TFormPlacement ReadFormPlacement(const TIniFile& file, TScreenSize screen);
+
+// Overwrites each value of settings with the file's one when that is present and converts; the
+// others keep what settings held. Changes nothing and returns false when "FormVersion" is below
+// 0 (an absent or unreadable one counts as 0).
+bool ReadFormSettings(const TIniFile& file, TFormSettings& settings);

@@ -1,0 +1,253 @@
+// Golden folders: tests/fixtures/<command>/<case>/ holds model.smd, the files the case adds, an
+// args file ("key value" lines) and the expected results: expected.smd (the file the command
+// wrote, or else the whole document as the writer saves it) and expected.txt (what the window
+// would show: messages, the beep, the ranges and the frame names). preview_scan folders hold the
+// scanned folder and the expected list instead. A new case is a new folder.
+// RIGMORA_UPDATE_GOLDEN=1 rewrites the expected files instead of comparing; check them by hand
+// before keeping them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/Actor.h"
+#include "exchange/AddAnimation.h"
+#include "exchange/Delta.h"
+#include "exchange/OpenedState.h"
+#include "exchange/PreviewFiles.h"
+#include "exchange/SaveAnimation.h"
+#include "tools/SmdInfo.h"
+#include "view/EditorState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "key value" lines; a key may repeat ("add a.smd", "add b.smd").
+using Args = std::multimap<std::string, std::string>;
+
+Args ReadArgs(const fs::path& file) {
+  Args args;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string key, value;
+    if (!(fields >> key) || key[0] == '#') continue;
+    fields >> value;
+    args.emplace(key, value);
+  }
+  return args;
+}
+
+std::string Arg(const Args& args, const std::string& key, const std::string& fallback = "") {
+  const auto it = args.find(key);
+  return it == args.end() ? fallback : it->second;
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteAll(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Named per process: another build folder may run the same case at the same time.
+fs::path TempFile(const std::string& name) {
+  return fs::temp_directory_path() /
+         ("rigmora_exchange_" + std::to_string(::getpid()) + "_" + name + ".smd");
+}
+
+std::string DocumentText(TGLActor& actor) {
+  const fs::path file = TempFile("document");
+  actor.SaveFile(file.string());
+  std::string text = ReadAll(file);
+  fs::remove(file);
+  return text;
+}
+
+// The pre-order node of the first joint with this name, or -1.
+int JointNode(const TGLActor& actor, const std::string& name) {
+  const std::vector<TSkeletonBone*> bones = actor.Skeleton.BonesInPreOrder();
+  for (size_t k = 0; k < bones.size(); ++k)
+    if (bones[k]->Name == name) return static_cast<int>(k);
+  return -1;
+}
+
+struct Outcome {
+  std::string written;             // the file the command wrote; empty: it wrote none
+  std::vector<std::string> lines;  // what the window shows
+  bool keepsDocument = false;      // the command must leave the document as it was
+};
+
+using Command = std::function<Outcome(TGLActor&, EditorState&, const fs::path&, const Args&)>;
+
+std::string WriteThrough(const std::function<void(const std::string&)>& save) {
+  const fs::path file = TempFile("written");
+  save(file.string());
+  std::string text = ReadAll(file);
+  fs::remove(file);
+  return text;
+}
+
+const std::map<std::string, Command>& Commands() {
+  static const std::map<std::string, Command> commands = {
+      {"save",
+       [](TGLActor& a, EditorState&, const fs::path&, const Args& args) {
+         const bool withModel = Arg(args, "with-model", "0") == "1";
+         return Outcome{
+             WriteThrough([&](const std::string& f) { SaveAnimation(a, f, withModel); }), {}, true};
+       }},
+      {"add", [](TGLActor&, EditorState&, const fs::path&, const Args&) { return Outcome{}; }},
+      {"delta_save",
+       [](TGLActor& a, EditorState& s, const fs::path&, const Args& args) {
+         Outcome outcome{{}, {"proposed " + ProposeDeltaName(a, Arg(args, "name"))}, true};
+         outcome.written = WriteThrough([&](const std::string& f) { SaveDelta(a, s, f); });
+         return outcome;
+       }},
+      {"delta_add",
+       [](TGLActor& a, EditorState& s, const fs::path& folder, const Args& args) {
+         const std::string joint = Arg(args, "joint");
+         std::vector<std::string> asked;
+         AddAnimWindow window;
+         window.Ask = [&](const std::string& question) {
+           asked.push_back("asked " + question);
+           return !joint.empty();
+         };
+         const AddDeltaResult result =
+             AddDelta(a, s, (folder / Arg(args, "delta")).string(), JointNode(a, joint), window);
+         Outcome outcome;
+         outcome.lines = asked;
+         outcome.lines.push_back("added " + std::to_string(result.Added));
+         if (!result.Message.empty()) outcome.lines.push_back("message " + result.Message);
+         if (result.Beep) outcome.lines.push_back("beep");
+         return outcome;
+       }},
+  };
+  return commands;
+}
+
+std::vector<fs::path> CaseFolders(const std::string& command) {
+  std::vector<fs::path> folders;
+  const fs::path root = fs::path(RIGMORA_FIXTURES) / command;
+  if (!fs::is_directory(root)) return folders;
+  for (const auto& entry : fs::directory_iterator(root))
+    if (entry.is_directory()) folders.push_back(entry.path());
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+struct GoldenCase {
+  std::string command;
+  fs::path folder;
+};
+
+void PrintTo(const GoldenCase& golden, std::ostream* os) { *os << golden.folder; }
+
+std::vector<GoldenCase> FindCases() {
+  std::vector<GoldenCase> cases;
+  for (const auto& [command, run] : Commands())
+    for (const fs::path& folder : CaseFolders(command)) cases.push_back({command, folder});
+  return cases;
+}
+
+std::string Summary(const TGLActor& actor, const EditorState& state, const Outcome& outcome) {
+  std::ostringstream out;
+  for (const std::string& line : outcome.lines) out << line << "\n";
+  out << "counter " << state.FrameNameCounter << "\npose changed " << state.PoseChanged << "\n";
+  for (int i = 0; i < actor.Animations.Count(); ++i)
+    out << "animation " << i << " " << actor.Animations[i].StartFrame() << ".."
+        << actor.Animations[i].EndFrame() << "\n";
+  for (int k = 0; k < actor.Skeleton.Frames.Count(); ++k)
+    out << "frame " << k << " " << actor.Skeleton.Frames[k].Name << "\n";
+  return out.str();
+}
+
+bool Updating() { return std::getenv("RIGMORA_UPDATE_GOLDEN") != nullptr; }
+
+class ExchangeGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ExchangeGolden, MatchesTheExpectedFiles) {
+  const GoldenCase& golden = GetParam();
+  TGLActor actor;
+  EditorState state;
+  ReadLikeEditor(actor, (golden.folder / "model.smd").string(), false);
+  SetUpOpenedState(actor, state);
+  const Args args = ReadArgs(golden.folder / "args");
+  const bool fix = Arg(args, "fix", "0") == "1";
+  for (auto [it, end] = args.equal_range("add"); it != end; ++it)
+    AddAnim(actor, state, (golden.folder / it->second).string(), false, fix, false);
+  state.CurrentFrame = std::stoi(Arg(args, "current", "0"));
+  actor.SetCurrentFrame(state.CurrentFrame);
+  actor.PrepareForDrawing();  // the mesh takes the pose shown
+  const std::string before = DocumentText(actor);
+
+  const Outcome outcome = Commands().at(golden.command)(actor, state, golden.folder, args);
+
+  const std::string after = DocumentText(actor);
+  if (outcome.keepsDocument) {
+    EXPECT_EQ(after, before) << "the document changed";
+  }
+  const std::string smd = outcome.written.empty() ? after : outcome.written;
+  const std::string summary = Summary(actor, state, outcome);
+  if (Updating()) {
+    WriteAll(golden.folder / "expected.smd", smd);
+    WriteAll(golden.folder / "expected.txt", summary);
+    GTEST_SKIP() << "rewrote the expected files of " << golden.folder;
+  }
+  EXPECT_EQ(smd, ReadAll(golden.folder / "expected.smd")) << golden.folder;
+  EXPECT_EQ(summary, ReadAll(golden.folder / "expected.txt")) << golden.folder;
+}
+
+std::string CaseName(const testing::TestParamInfo<GoldenCase>& info) {
+  std::string name = info.param.command + "_" + info.param.folder.filename().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ExchangeGolden, testing::ValuesIn(FindCases()), CaseName);
+
+TEST(ExchangeGoldenFolders, EveryCommandHasCases) {
+  for (const auto& [command, run] : Commands())
+    EXPECT_FALSE(CaseFolders(command).empty()) << command;
+  EXPECT_FALSE(CaseFolders("preview_scan").empty());
+}
+
+// preview_scan/<case>/folder is scanned; expected.txt lists the names, one a line.
+class PreviewScanGolden : public testing::TestWithParam<fs::path> {};
+
+TEST_P(PreviewScanGolden, ListsTheAnimations) {
+  const fs::path& folder = GetParam();
+  std::string listed;
+  for (const std::string& name : ScanPreviewFolder((folder / "folder").string()))
+    listed += name + "\n";
+  if (Updating()) {
+    WriteAll(folder / "expected.txt", listed);
+    GTEST_SKIP() << "rewrote " << folder / "expected.txt";
+  }
+  EXPECT_EQ(listed, ReadAll(folder / "expected.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PreviewScanGolden,
+                         testing::ValuesIn(CaseFolders("preview_scan")),
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                           std::string name = info.param.filename().string();
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "tools/BatchCommands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "document/Actor.h"
+#include "document/Errors.h"
+#include "document/FileIO.h"
+#include "exchange/AddAnimation.h"
+#include "exchange/Delta.h"
+#include "exchange/OpenedState.h"
+#include "exchange/SaveAnimation.h"
+#include "timeline/InBetween.h"
+#include "timeline/RecalcJoint.h"
+#include "tools/SmdInfo.h"
+#include "view/EditorState.h"
+
+const char* const kBatchUsage =
+    "       rigmora-smd save      --out OUT [--with-model] [--fix-slide] [--add ANIM]... MODEL\n"
+    "       rigmora-smd delta     --out OUT [--add ANIM]... MODEL\n"
+    "       rigmora-smd add-delta --out OUT --delta DELTA [--joint NAME] [--with-model] MODEL\n"
+    "       rigmora-smd inbetween --out OUT --after F --count N [--speeding-up V] [--with-model]"
+    " [--add ANIM]... MODEL\n"
+    "       rigmora-smd recalc    --out OUT --first F --last L --joint NAME [--speeding-up V]"
+    " [--with-model] [--add ANIM]... MODEL\n";
+
+namespace {
+
+// A failure that exits with 2: bad usage or data the command cannot work on.
+struct UsageError {
+  std::string message;
+  bool showUsage = false;  // the command line itself is wrong
+};
+
+// A failure that exits with 1: the text the window would show.
+struct CommandError {
+  std::string message;
+};
+
+struct CommandOptions {
+  std::set<std::string> flags;   // options without a value
+  std::set<std::string> values;  // options with one value
+  std::set<std::string> required;
+};
+
+const std::map<std::string, CommandOptions>& Commands() {
+  static const std::map<std::string, CommandOptions> commands = {
+      {"save", {{"--with-model", "--fix-slide"}, {"--out", "--add"}, {"--out"}}},
+      {"delta", {{}, {"--out", "--add"}, {"--out"}}},
+      {"add-delta", {{"--with-model"}, {"--out", "--delta", "--joint"}, {"--out", "--delta"}}},
+      {"inbetween",
+       {{"--with-model"},
+        {"--out", "--add", "--after", "--count", "--speeding-up"},
+        {"--out", "--after", "--count"}}},
+      {"recalc",
+       {{"--with-model"},
+        {"--out", "--add", "--first", "--last", "--joint", "--speeding-up"},
+        {"--out", "--first", "--last", "--joint"}}},
+  };
+  return commands;
+}
+
+struct Parsed {
+  std::set<std::string> flags;
+  std::map<std::string, std::string> values;
+  std::vector<std::string> adds;
+  std::string model;
+
+  bool Has(const std::string& option) const {
+    return flags.count(option) > 0 || values.count(option) > 0;
+  }
+  std::string Value(const std::string& option) const {
+    const auto it = values.find(option);
+    return it == values.end() ? std::string() : it->second;
+  }
+};
+
+Parsed Parse(const CommandOptions& options, const std::vector<std::string>& args) {
+  Parsed parsed;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.rfind("--", 0) != 0) {
+      positional.push_back(arg);
+    } else if (options.flags.count(arg)) {
+      if (!parsed.flags.insert(arg).second) throw UsageError{"repeated option " + arg, true};
+    } else if (options.values.count(arg)) {
+      if (i + 1 >= args.size()) throw UsageError{"option " + arg + " needs a value", true};
+      const std::string& value = args[++i];
+      if (arg == "--add") {
+        parsed.adds.push_back(value);
+      } else if (!parsed.values.emplace(arg, value).second) {
+        throw UsageError{"repeated option " + arg, true};
+      }
+    } else {
+      throw UsageError{"unknown option " + arg, true};
+    }
+  }
+  for (const std::string& option : options.required)
+    if (!parsed.Has(option)) throw UsageError{"missing option " + option, true};
+  if (positional.size() != 1) throw UsageError{"give exactly one MODEL", true};
+  parsed.model = positional[0];
+  return parsed;
+}
+
+int Integer(const Parsed& parsed, const std::string& option) {
+  const std::string text = parsed.Value(option);
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty())
+    throw UsageError{option + " needs an integer, got: " + text, true};
+  return value;
+}
+
+std::optional<int> SpeedingUp(const Parsed& parsed) {
+  if (!parsed.Has("--speeding-up")) return std::nullopt;  // the prompt was cancelled
+  const int value = Integer(parsed, "--speeding-up");
+  if (value < -50 || value > 50) throw UsageError{"--speeding-up must lie in -50..50", true};
+  return value;
+}
+
+// A file the command reads must open; the reader's own messages are for what it finds inside.
+void MustOpen(const std::string& path) {
+  try {
+    ReadFileBytes(path);
+  } catch (const EDocumentError& e) {
+    throw UsageError{e.what()};
+  }
+}
+
+int JointNode(const TGLActor& actor, const std::string& name) {
+  const std::vector<TSkeletonBone*> bones = actor.Skeleton.BonesInPreOrder();
+  for (size_t k = 0; k < bones.size(); ++k)
+    if (bones[k]->Name == name) return static_cast<int>(k);
+  throw UsageError{"no joint named " + name};
+}
+
+void NeedFrames(const TGLActor& actor) {
+  if (actor.FrameCount() == 0) throw UsageError{"the model has no frames"};
+}
+
+// OUT is the one file written, last; failing to write it is like failing to open it.
+template <class Save>
+void Write(Save&& save) {
+  try {
+    save();
+  } catch (const EDocumentError& e) {
+    throw UsageError{e.what()};
+  }
+}
+
+// Runs the command on the opened document and writes OUT.
+void Run(TGLActor& actor, EditorState& state, const std::string& command, const Parsed& parsed) {
+  const bool fix = parsed.Has("--fix-slide");
+  const std::string out = parsed.Value("--out");
+  const bool withModel = parsed.Has("--with-model");
+  try {
+    for (const std::string& anim : parsed.adds) AddAnim(actor, state, anim, false, fix, false);
+  } catch (const EDocumentError& e) {
+    throw CommandError{e.what()};
+  }
+  if (command == "delta") {
+    NeedFrames(actor);
+    Write([&] { SaveDelta(actor, state, out); });
+    return;
+  }
+  if (command == "add-delta") {
+    NeedFrames(actor);
+    const bool subtree = parsed.Has("--joint");
+    const int node = subtree ? JointNode(actor, parsed.Value("--joint")) : -1;
+    AddAnimWindow window;
+    window.Ask = [&](const std::string&) { return subtree; };
+    AddDeltaResult result;
+    try {
+      result = AddDelta(actor, state, parsed.Value("--delta"), node, window);
+    } catch (const EDocumentError& e) {
+      throw CommandError{e.what()};
+    }
+    if (!result.Message.empty()) throw CommandError{result.Message};
+  } else if (command == "inbetween") {
+    const int after = Integer(parsed, "--after"), count = Integer(parsed, "--count");
+    const std::optional<int> speedingUp = SpeedingUp(parsed);
+    if (after < 0 || !CanAddMiddleFrames(actor, after))
+      throw UsageError{"--after " + std::to_string(after) + ": no frame follows it"};
+    AddMiddleFrames(actor, state, after, count, speedingUp);
+  } else if (command == "recalc") {
+    const int first = Integer(parsed, "--first"), last = Integer(parsed, "--last");
+    const std::optional<int> speedingUp = SpeedingUp(parsed);
+    const int node = JointNode(actor, parsed.Value("--joint"));
+    std::vector<int> lines;
+    for (int line = first; line <= last; ++line) lines.push_back(line);
+    if (first < 0 || last >= actor.FrameCount() || !CanRecalcSelectedJoint(state, lines, node))
+      throw UsageError{"--first and --last must name at least three frames of the document"};
+    RecalcSelectedJoint(actor, state, node, speedingUp);
+  }
+  Write([&] { SaveAnimation(actor, out, withModel); });
+}
+
+}  // namespace
+
+bool IsBatchCommand(const std::string& command) { return Commands().count(command) > 0; }
+
+int RunBatchCommand(TGLActor& actor, const std::string& command,
+                    const std::vector<std::string>& args, const std::string& usage) {
+  try {
+    const Parsed parsed = Parse(Commands().at(command), args);
+    // Checked before anything is read, so no late usage error leaves half a run behind.
+    SpeedingUp(parsed);
+    for (const char* option : {"--after", "--count", "--first", "--last"})
+      if (parsed.Has(option)) Integer(parsed, option);
+    if (parsed.Has("--count") &&
+        (Integer(parsed, "--count") < 1 || Integer(parsed, "--count") > kMaxMiddleFrames))
+      throw UsageError{"--count must lie in 1..200", true};
+    MustOpen(parsed.model);
+    for (const std::string& anim : parsed.adds) MustOpen(anim);
+    if (parsed.Has("--delta")) MustOpen(parsed.Value("--delta"));
+    try {
+      ReadLikeEditor(actor, parsed.model, false);
+    } catch (const EDocumentError& e) {
+      throw CommandError{e.what()};
+    }
+    EditorState state;
+    SetUpOpenedState(actor, state);
+    Run(actor, state, command, parsed);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "rigmora-smd: %s\n", e.message.c_str());
+    if (e.showUsage) std::fputs(usage.c_str(), stderr);
+    return 2;
+  } catch (const CommandError& e) {
+    std::fprintf(stderr, "%s\n", e.message.c_str());
+    return 1;
+  }
+  return 0;
+}
