@@ -5,24 +5,12 @@
 
 #include "document/Actor.h"
 #include "document/Errors.h"
+#include "document/WorkingFolder.h"
 #include "view/EditorState.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Restores the working folder when it goes out of scope.
-class WorkingFolderGuard {
- public:
-  WorkingFolderGuard() : saved_(fs::current_path()) {}
-  ~WorkingFolderGuard() {
-    std::error_code ec;
-    fs::current_path(saved_, ec);
-  }
-
- private:
-  fs::path saved_;
-};
 
 // Puts the playback mode back when it goes out of scope, also when a read fails.
 class PlaybackModeGuard {

@@ -5,25 +5,9 @@
 
 #include "document/Actor.h"
 #include "document/Errors.h"
+#include "document/WorkingFolder.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Restores the working folder when it goes out of scope.
-class WorkingFolderGuard {
- public:
-  WorkingFolderGuard() : saved_(fs::current_path()) {}
-  ~WorkingFolderGuard() {
-    std::error_code ec;
-    fs::current_path(saved_, ec);
-  }
-
- private:
-  fs::path saved_;
-};
-
-}  // namespace
 
 void ReadLikeEditor(TGLActor& actor, const std::string& path, bool add) {
   const fs::path file = fs::absolute(path);

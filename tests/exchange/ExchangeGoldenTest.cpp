@@ -24,12 +24,19 @@
 #include "exchange/OpenedState.h"
 #include "exchange/PreviewFiles.h"
 #include "exchange/SaveAnimation.h"
+#include "tests/GoldenFolders.h"
 #include "tools/SmdInfo.h"
 #include "view/EditorState.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using golden::CaseFolders;
+using golden::CaseName;
+using golden::ReadAll;
+using golden::Updating;
+using golden::WriteAll;
+using GoldenCase = golden::Case;
 
 // "key value" lines; a key may repeat ("add a.smd", "add b.smd").
 using Args = std::multimap<std::string, std::string>;
@@ -51,17 +58,6 @@ Args ReadArgs(const fs::path& file) {
 std::string Arg(const Args& args, const std::string& key, const std::string& fallback = "") {
   const auto it = args.find(key);
   return it == args.end() ? fallback : it->second;
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteAll(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
 }
 
 // Named per process: another build folder may run the same case at the same time.
@@ -139,30 +135,6 @@ const std::map<std::string, Command>& Commands() {
   return commands;
 }
 
-std::vector<fs::path> CaseFolders(const std::string& command) {
-  std::vector<fs::path> folders;
-  const fs::path root = fs::path(RIGMORA_FIXTURES) / command;
-  if (!fs::is_directory(root)) return folders;
-  for (const auto& entry : fs::directory_iterator(root))
-    if (entry.is_directory()) folders.push_back(entry.path());
-  std::sort(folders.begin(), folders.end());
-  return folders;
-}
-
-struct GoldenCase {
-  std::string command;
-  fs::path folder;
-};
-
-void PrintTo(const GoldenCase& golden, std::ostream* os) { *os << golden.folder; }
-
-std::vector<GoldenCase> FindCases() {
-  std::vector<GoldenCase> cases;
-  for (const auto& [command, run] : Commands())
-    for (const fs::path& folder : CaseFolders(command)) cases.push_back({command, folder});
-  return cases;
-}
-
 std::string Summary(const TGLActor& actor, const EditorState& state, const Outcome& outcome) {
   std::ostringstream out;
   for (const std::string& line : outcome.lines) out << line << "\n";
@@ -174,8 +146,6 @@ std::string Summary(const TGLActor& actor, const EditorState& state, const Outco
     out << "frame " << k << " " << actor.Skeleton.Frames[k].Name << "\n";
   return out.str();
 }
-
-bool Updating() { return std::getenv("RIGMORA_UPDATE_GOLDEN") != nullptr; }
 
 class ExchangeGolden : public testing::TestWithParam<GoldenCase> {};
 
@@ -211,14 +181,7 @@ TEST_P(ExchangeGolden, MatchesTheExpectedFiles) {
   EXPECT_EQ(summary, ReadAll(golden.folder / "expected.txt")) << golden.folder;
 }
 
-std::string CaseName(const testing::TestParamInfo<GoldenCase>& info) {
-  std::string name = info.param.command + "_" + info.param.folder.filename().string();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, ExchangeGolden, testing::ValuesIn(FindCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, ExchangeGolden, testing::ValuesIn(golden::FindCases(Commands())), CaseName);
 
 TEST(ExchangeGoldenFolders, EveryCommandHasCases) {
   for (const auto& [command, run] : Commands())

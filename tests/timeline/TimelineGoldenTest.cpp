@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/GoldenFolders.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/FrameCommands.h"
 #include "timeline/InBetween.h"
@@ -26,6 +27,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using golden::CaseName;
+using golden::ReadAll;
+using golden::Updating;
+using golden::WriteAll;
+using GoldenCase = golden::Case;
 
 // "key value ..." lines; a key without a line is absent.
 using Args = std::map<std::string, std::vector<int>>;
@@ -90,25 +96,6 @@ const std::map<std::string, Command>& Commands() {
   return commands;
 }
 
-struct GoldenCase {
-  std::string command;
-  fs::path folder;
-};
-
-std::vector<GoldenCase> FindCases() {
-  std::vector<GoldenCase> cases;
-  for (const auto& [command, run] : Commands()) {
-    const fs::path root = fs::path(RIGMORA_FIXTURES) / command;
-    if (!fs::is_directory(root)) continue;
-    std::vector<fs::path> folders;
-    for (const auto& entry : fs::directory_iterator(root))
-      if (entry.is_directory()) folders.push_back(entry.path());
-    std::sort(folders.begin(), folders.end());
-    for (const fs::path& folder : folders) cases.push_back({command, folder});
-  }
-  return cases;
-}
-
 std::string Summary(const TGLActor& actor, const EditorState& state,
                     const FrameCommandResult& result) {
   std::ostringstream out;
@@ -121,17 +108,6 @@ std::string Summary(const TGLActor& actor, const EditorState& state,
   for (int k = 0; k < actor.Skeleton.Frames.Count(); ++k)
     out << "frame " << k << " " << actor.Skeleton.Frames[k].Name << "\n";
   return out.str();
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteAll(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
 }
 
 class TimelineGolden : public testing::TestWithParam<GoldenCase> {};
@@ -157,7 +133,7 @@ TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
   const std::string smd = ReadAll(written);
   fs::remove(written);
   const std::string summary = Summary(actor, state, result);
-  if (std::getenv("RIGMORA_UPDATE_GOLDEN")) {
+  if (Updating()) {
     WriteAll(golden.folder / "expected.smd", smd);
     WriteAll(golden.folder / "expected.txt", summary);
     GTEST_SKIP() << "rewrote the expected files of " << golden.folder;
@@ -166,14 +142,7 @@ TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
   EXPECT_EQ(summary, ReadAll(golden.folder / "expected.txt")) << golden.folder;
 }
 
-std::string CaseName(const testing::TestParamInfo<GoldenCase>& info) {
-  std::string name = info.param.command + "_" + info.param.folder.filename().string();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TimelineGolden, testing::ValuesIn(FindCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, TimelineGolden, testing::ValuesIn(golden::FindCases(Commands())), CaseName);
 
 TEST(TimelineGoldenFolders, EveryCommandHasCases) {
   for (const auto& [command, run] : Commands()) {

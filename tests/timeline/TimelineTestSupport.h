@@ -6,6 +6,7 @@
 #include "document/Actor.h"
 #include "document/Animations.h"
 #include "document/Skeleton.h"
+#include "exchange/OpenedState.h"
 #include "view/EditorState.h"
 
 namespace timeline_test {
@@ -13,20 +14,7 @@ namespace timeline_test {
 // What the editor sets up when a model is opened: RestPose from frame 0, one joint link per bone
 // in pre-order, frame and joint 0 current.
 inline void SetUpLikeOpen(const TGLActor& actor, EditorState& state) {
-  state.CurrentFrame = 0;
-  state.CurrentJoint = 0;
-  state.RestPose.clear();
-  if (actor.Skeleton.Frames.Count() > 0) {
-    const TSkeletonFrame& first = actor.Skeleton.Frames[0];
-    for (size_t i = 0; i < first.Position.size(); ++i)
-      state.RestPose.push_back({first.Position[i], first.Rotation[i]});
-  }
-  state.JointLinks.clear();
-  for (TSkeletonBone* bone : actor.Skeleton.BonesInPreOrder()) {
-    const int k = static_cast<int>(state.JointLinks.size());
-    state.JointLinks.push_back({nullptr, k, bone->BoneId});
-  }
-  state.JointLinkCount = static_cast<int>(state.JointLinks.size());
+  SetUpOpenedState(actor, state);
 }
 
 // Adds an animation over start..end of the actor's frames, as the reader makes them.
