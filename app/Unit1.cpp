@@ -413,6 +413,8 @@ void TForm1::ConnectHandlers() {
   ConnectPoseClipboard();
   ConnectViewport();
   ConnectTimeline();
+  ConnectExchange();
+  ConnectHelp();
 
   Timer1.setInterval(300);
   connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);

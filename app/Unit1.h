@@ -317,6 +317,25 @@ class TForm1 : public QMainWindow {
   // The system tick count in milliseconds (wrapping); tests replace it to time right clicks.
   std::function<std::uint32_t()> TickCount;
 
+  // ---- Animation exchange (exchange/*Handlers.cpp) ----
+  // "Save animation as" (tag 0: without the triangles) and "Save animation with model as" (tag
+  // 1): asks in SaveDialog1 and writes the whole document there; a write error is thrown.
+  void Save1Click(int tag);
+  // "Save delta as": with playback stopped, proposes a "_delta<N>f" name in SaveDialog2 and
+  // writes the frames as differences from the rest pose; the document stays as it was.
+  void Savedelta1Click();
+  // "Add animation": asks for a file in OpenDialog3 and adds it asking to fix the slide.
+  void Mergefile1Click();
+  // Appends the animation at path to the document, refills the frame list and enables
+  // "Animate"; a reader failure is thrown with the document, folder and playback as before.
+  void AddAnim(const QString& path, bool ask, bool fix, bool showEditPage);
+  // "Add delta": asks for a delta file in OpenDialog4 and adds it onto the frames, for every
+  // joint or the selected joint's subtree; too many frames shows a message, and a document
+  // with further animation entries only beeps.
+  void Adddelta1Click();
+  // Ties the File menu's exchange items to their handlers, each through the error guard.
+  void ConnectExchange();
+
   // ---- Persisted settings (app/Settings.cpp) ----
   // The settings file this window reads at its first show and writes when it closes; empty means
   // DefaultSettingsFile(). Tests point it at a file of their own before the first show.
@@ -337,6 +356,22 @@ class TForm1 : public QMainWindow {
   int PageControl1Height() const;
   void SetPageControl1Height(int height);
   int RequestedPageControl1Height = 91;
+
+  // ---- Help, About and the decompiler (app/HelpHandlers.cpp, exchange/DecompilerHandlers.cpp)
+  // Help > "&Index" (F1): opens index.html of the program's folder in the user's browser; a
+  // missing page or browser shows nothing here.
+  void Content1Click();
+  // Help > "&About": the About text in a plain box titled with the executable's name.
+  void About1Click();
+  // The About box's seven lines.
+  static QString AboutText();
+  // Options > "&mdl decompiler": runs mdldec on a chosen model with the window disabled
+  // meanwhile; "Could not execute command line!" when the decompiler is missing or cannot start.
+  void Decompilemodels1Click();
+  // The decompiler's path: mdldec beside the editor, else the one on PATH; empty when neither.
+  static QString MdlDecompilerPath();
+  // Attaches the Help menu's and the decompiler's handlers.
+  void ConnectHelp();
 
  protected:
   void showEvent(QShowEvent* event) override;

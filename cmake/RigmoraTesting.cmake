@@ -12,9 +12,11 @@ function(rigmora_add_test name)
   target_compile_definitions(${name} PRIVATE
     RIGMORA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     RIGMORA_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus")
-  set(label unit)
   if(ARG_GUI)
-    set(label gui)
+    # GUI tests share one X server, its pointer and its focus: real clicks and drags of two
+    # programs at once would land in each other's windows, so they run one at a time.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS gui RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
 endfunction()

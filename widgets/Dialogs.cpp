@@ -83,6 +83,11 @@ void QtDialogs::ShowMessage(const QString& text) {
   QMessageBox::information(parent_, QApplication::applicationName(), text);
 }
 
+void QtDialogs::ShowPlainMessage(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent_);
+  box.exec();
+}
+
 bool QtDialogs::AskYesNo(const QString& text) {
   return QMessageBox::question(parent_, QApplication::applicationName(), text,
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

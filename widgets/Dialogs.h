@@ -48,6 +48,8 @@ class TDialogs {
   virtual bool Execute(TFileDialog& dialog) = 0;
   // An information box with an OK button.
   virtual void ShowMessage(const QString& text) = 0;
+  // A plain box (no icon, a single OK button) with caption as its title; returns once closed.
+  virtual void ShowPlainMessage(const QString& caption, const QString& text) = 0;
   // A Yes/No confirmation; true for Yes.
   virtual bool AskYesNo(const QString& text) = 0;
   // The application's error box.
@@ -82,6 +84,7 @@ class QtDialogs : public TDialogs {
   explicit QtDialogs(QWidget* parent) : parent_(parent) {}
   bool Execute(TFileDialog& dialog) override;
   void ShowMessage(const QString& text) override;
+  void ShowPlainMessage(const QString& caption, const QString& text) override;
   bool AskYesNo(const QString& text) override;
   void ShowError(const QString& text) override;
   QString ClipboardText() override;
@@ -120,6 +123,9 @@ class ScriptedDialogs : public TDialogs {
 
   bool Execute(TFileDialog& dialog) override;
   void ShowMessage(const QString& text) override { messages.push_back(text); }
+  void ShowPlainMessage(const QString& caption, const QString& text) override {
+    plainMessages.push_back({caption, text});
+  }
   bool AskYesNo(const QString& text) override;
   void ShowError(const QString& text) override { errors.push_back(text); }
   QString ClipboardText() override { return clipboard; }
@@ -145,8 +151,14 @@ class ScriptedDialogs : public TDialogs {
     QString workingFolder;
   };
 
+  // A plain box as it was shown.
+  struct PlainMessage {
+    QString caption, text;
+  };
+
   QString clipboard;
   std::vector<QString> messages;
+  std::vector<PlainMessage> plainMessages;
   std::vector<QString> questions;
   std::vector<QString> errors;
   // Each executed file dialog as it was when shown (start folder rule already applied).

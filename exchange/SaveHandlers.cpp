@@ -1,0 +1,43 @@
+// The File menu's save items and "Save delta as": the dialogs of the window around the
+// exchange logic's writers, and the wiring of every exchange item.
+#include <QAction>
+#include <QFile>
+#include <QScopeGuard>
+
+#include "app/Unit1.h"
+#include "exchange/Delta.h"
+#include "exchange/SaveAnimation.h"
+
+void TForm1::ConnectExchange() {
+  // Both save items run one handler, told apart by their tag.
+  for (QAction* item : {Save1, Saveanimationwithmodel1})
+    connect(item, &QAction::triggered, this,
+            [this, item] { Guarded([this, item] { Save1Click(item->data().toInt()); }); });
+  const std::pair<QAction*, void (TForm1::*)()> commands[] = {
+      {Savedelta1, &TForm1::Savedelta1Click},
+      {Mergefile1, &TForm1::Mergefile1Click},
+      {Adddelta1, &TForm1::Adddelta1Click}};
+  for (const auto& [action, handler] : commands)
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::Save1Click(int tag) {
+  ApplyStartFolderRule(SaveDialog1, ProgramFolder());
+  if (!dialogs_->Execute(SaveDialog1)) return;
+  // Playback goes on: the model is written in whatever pose is shown now.
+  SaveAnimation(Actor1, QFile::encodeName(SaveDialog1.FileName).toStdString(), tag == 1);
+}
+
+void TForm1::Savedelta1Click() {
+  // Playback stays stopped while the dialog is open and the delta is written.
+  const TActorAnimationMode mode = Actor1.AnimationMode;
+  Actor1.AnimationMode = aamNone;
+  const auto restoreMode = qScopeGuard([this, mode] { Actor1.AnimationMode = mode; });
+  // The program folder applies only to a dialog without a name, so it goes before the proposal.
+  ApplyStartFolderRule(SaveDialog2, ProgramFolder());
+  SaveDialog2.FileName =
+      QString::fromStdString(ProposeDeltaName(Actor1, SaveDialog2.FileName.toStdString()));
+  if (!dialogs_->Execute(SaveDialog2)) return;
+  SaveDelta(Actor1, State, QFile::encodeName(SaveDialog2.FileName).toStdString());
+}

@@ -1,0 +1,164 @@
+// Help > Index, Help > About and Options > mdl decompiler, through the scripted dialogs.
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+
+#include "WindowTestSupport.h"
+#include "tests/GlAvailability.h"
+#include "widgets/ProgramFolder.h"
+
+namespace {
+
+class ShellTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    RIGMORA_SKIP_WITHOUT_OPENGL();
+    WindowFixture::SetUp();
+  }
+};
+
+TEST_F(ShellTest, AboutShowsTheSevenLinesTitledWithTheExecutableName) {
+  window->About1->trigger();
+  ASSERT_EQ(dialogs->plainMessages.size(), 1u);
+  EXPECT_EQ(dialogs->plainMessages[0].caption, "window_test");
+  EXPECT_EQ(dialogs->plainMessages[0].text,
+            "Program : Rigmora\n"
+            "Version : 0.10\n"
+            "Description : Simple smd-models editor.\n"
+            "\n"
+            "Left Mouse Button - Rotation\n"
+            "Right Mouse Button - Chose join or Move\n"
+            "Mouse Wheel - Zoom\n");
+  EXPECT_TRUE(dialogs->messages.empty());
+  EXPECT_TRUE(dialogs->errors.empty());
+}
+
+TEST_F(ShellTest, IndexOpensTheHelpPageBesideTheProgramWithOrWithoutAModel) {
+  EXPECT_EQ(window->Content1->shortcut(), QKeySequence(Qt::Key_F1));
+  const QString page = QDir(QCoreApplication::applicationDirPath()).canonicalPath() + "/index.html";
+  TempFolder folder("help");
+  for (const bool withModel : {false, true}) {
+    SCOPED_TRACE(withModel ? "with a model" : "without a model");
+    if (withModel) {
+      Open(folder.Write("model.smd", ModelText({{"root", -1}, {"arm", 0, 1}})));
+      ASSERT_TRUE(window->ModelLoaded());
+    }
+    dialogs->openedUrls.clear();
+    window->Content1->trigger();
+    ASSERT_EQ(dialogs->openedUrls.size(), 1u);
+    EXPECT_EQ(dialogs->openedUrls[0], QUrl::fromLocalFile(page));
+    EXPECT_EQ(dialogs->openedUrls[0].scheme(), "file");
+  }
+  EXPECT_TRUE(dialogs->errors.empty());
+}
+
+// Records whether the window was usable while the decompiler ran.
+class RecordingDialogs : public ScriptedDialogs {
+ public:
+  explicit RecordingDialogs(const QWidget& window) : window_(window) {}
+  TProgramRun RunProgram(const QString& program, const QStringList& arguments,
+                         const QString& workingFolder, QString& output) override {
+    enabledWhileRunning.push_back(window_.isEnabled());
+    return ScriptedDialogs::RunProgram(program, arguments, workingFolder, output);
+  }
+  std::vector<bool> enabledWhileRunning;
+
+ private:
+  const QWidget& window_;
+};
+
+// A decompiler stand-in on PATH (none beside the test program), PATH restored afterwards.
+class DecompilerTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    if (IsSkipped()) return;
+    auto recording = std::make_unique<RecordingDialogs>(*window);
+    dialogs = recording.get();
+    window->SetDialogs(std::move(recording));
+    oldPath_ = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools_.Path("bin")));
+    QDir().mkpath(tools_.Path("bin"));
+  }
+  void TearDown() override {
+    if (!oldPath_.isNull()) qputenv("PATH", oldPath_);
+    ShellTest::TearDown();
+  }
+  RecordingDialogs& Recorder() { return static_cast<RecordingDialogs&>(*dialogs); }
+  // Puts an executable mdldec on PATH and returns its path.
+  QString InstallStandIn() {
+    QFile script(tools_.Path("bin/mdldec"));
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    return script.fileName();
+  }
+
+  TempFolder tools_{"decompiler"};
+  QByteArray oldPath_;
+};
+
+TEST_F(DecompilerTest, RunsTheDecompilerWithTheModelAsOneArgumentWhileTheWindowIsDisabled) {
+  const QString program = InstallStandIn();
+  const QString model = tools_.Path("my models/a soldier.mdl");
+  dialogs->NextFile(model);
+  window->Decompilemodels1->trigger();
+  ASSERT_EQ(dialogs->programRuns.size(), 1u);
+  EXPECT_EQ(dialogs->programRuns[0].program, program);
+  EXPECT_EQ(dialogs->programRuns[0].arguments, QStringList{model});
+  EXPECT_EQ(dialogs->programRuns[0].workingFolder, ProgramFolderLong());
+  EXPECT_EQ(Recorder().enabledWhileRunning, std::vector<bool>{false});
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_TRUE(dialogs->errors.empty());
+  EXPECT_TRUE(dialogs->messages.empty());
+  // The dialog's first use starts in the program's folder, and it remembers the model.
+  ASSERT_EQ(dialogs->shownFileDialogs.size(), 1u);
+  EXPECT_EQ(dialogs->shownFileDialogs[0].Name, "OpenDialog2");
+  EXPECT_EQ(dialogs->shownFileDialogs[0].InitialDir, ProgramFolderLong());
+  EXPECT_EQ(window->OpenDialog2.FileName, model);
+}
+
+TEST_F(DecompilerTest, CancellingTheFileDialogStartsNothing) {
+  InstallStandIn();
+  window->Decompilemodels1->trigger();
+  EXPECT_TRUE(dialogs->programRuns.empty());
+  EXPECT_TRUE(dialogs->errors.empty());
+  EXPECT_TRUE(window->isEnabled());
+}
+
+// Each way the run can end: the message only when the decompiler could not run at all.
+TEST_F(DecompilerTest, EachEndingLeavesTheWindowUsable) {
+  struct Case {
+    const char* name;
+    bool installed;
+    std::optional<TProgramRun> result;
+    size_t runs;
+    std::vector<QString> errors;
+  };
+  const std::vector<QString> failed{"Could not execute command line!"};
+  const Case cases[] = {
+      {"missing", false, std::nullopt, 0, failed},
+      {"not started", true, TProgramRun::NotStarted, 1, failed},
+      {"cancelled", true, TProgramRun::Cancelled, 1, {}},
+      {"finished with output", true, TProgramRun::Finished, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(tools_.Path("bin/mdldec"));
+    if (c.installed) InstallStandIn();
+    if (c.result) dialogs->NextProgramResult(*c.result, "mdldec: error: bad header\n");
+    dialogs->programRuns.clear();
+    dialogs->errors.clear();
+    dialogs->NextFile(tools_.Path("model.mdl"));
+    window->Decompilemodels1->trigger();
+    EXPECT_EQ(dialogs->programRuns.size(), c.runs);
+    EXPECT_EQ(dialogs->errors, c.errors);
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_TRUE(window->isEnabled());
+  }
+}
+
+}  // namespace
