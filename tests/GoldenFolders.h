@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "document/Actor.h"
+
 namespace golden {
 
 namespace fs = std::filesystem;
@@ -65,6 +67,15 @@ inline std::string CaseName(const testing::TestParamInfo<Case>& info) {
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
+}
+
+// The animation ranges and the frame names, a line each, for a case's expected summary.
+inline void DescribeDocument(const TGLActor& actor, std::ostream& out) {
+  for (int i = 0; i < actor.Animations.Count(); ++i)
+    out << "animation " << i << " " << actor.Animations[i].StartFrame() << ".."
+        << actor.Animations[i].EndFrame() << "\n";
+  for (int k = 0; k < actor.Skeleton.Frames.Count(); ++k)
+    out << "frame " << k << " " << actor.Skeleton.Frames[k].Name << "\n";
 }
 
 inline bool Updating() { return std::getenv("RIGMORA_UPDATE_GOLDEN") != nullptr; }

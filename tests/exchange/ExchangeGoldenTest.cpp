@@ -139,11 +139,7 @@ std::string Summary(const TGLActor& actor, const EditorState& state, const Outco
   std::ostringstream out;
   for (const std::string& line : outcome.lines) out << line << "\n";
   out << "counter " << state.FrameNameCounter << "\npose changed " << state.PoseChanged << "\n";
-  for (int i = 0; i < actor.Animations.Count(); ++i)
-    out << "animation " << i << " " << actor.Animations[i].StartFrame() << ".."
-        << actor.Animations[i].EndFrame() << "\n";
-  for (int k = 0; k < actor.Skeleton.Frames.Count(); ++k)
-    out << "frame " << k << " " << actor.Skeleton.Frames[k].Name << "\n";
+  golden::DescribeDocument(actor, out);
   return out.str();
 }
 

@@ -102,11 +102,7 @@ std::string Summary(const TGLActor& actor, const EditorState& state,
   out << "done " << result.Done << "\nselect " << result.SelectLine << "\ncurrent "
       << state.CurrentFrame << "\n";
   for (const std::string& message : result.Messages) out << "message " << message << "\n";
-  for (int i = 0; i < actor.Animations.Count(); ++i)
-    out << "animation " << i << " " << actor.Animations[i].StartFrame() << ".."
-        << actor.Animations[i].EndFrame() << "\n";
-  for (int k = 0; k < actor.Skeleton.Frames.Count(); ++k)
-    out << "frame " << k << " " << actor.Skeleton.Frames[k].Name << "\n";
+  golden::DescribeDocument(actor, out);
   return out.str();
 }
 
