@@ -12,7 +12,9 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/Actor.h"
@@ -79,5 +81,19 @@ inline void DescribeDocument(const TGLActor& actor, std::ostream& out) {
 }
 
 inline bool Updating() { return std::getenv("RIGMORA_UPDATE_GOLDEN") != nullptr; }
+
+// Compares each (file name, text) with that expected file of the case's folder. When updating it
+// rewrites them instead and returns true, so the caller can skip the case.
+inline bool CompareWithExpected(
+    const fs::path& folder, std::initializer_list<std::pair<const char*, std::string>> files) {
+  for (const auto& [name, text] : files) {
+    if (Updating()) {
+      WriteAll(folder / name, text);
+    } else {
+      EXPECT_EQ(text, ReadAll(folder / name)) << folder / name;
+    }
+  }
+  return Updating();
+}
 
 }  // namespace golden

@@ -49,12 +49,6 @@ struct ExchangeWindowTest : WindowFixture {
     if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
   }
 
-  TSkeletonFrameList& Frames() { return window->Actor1.Skeleton.Frames; }
-  QStringList Lines() const {
-    QStringList lines;
-    for (int i = 0; i < window->ListBox1->count(); ++i) lines << window->ListBox1->item(i)->text();
-    return lines;
-  }
   QString ReadText(const QString& path) const {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -116,7 +110,7 @@ TEST_F(ExchangeWindowTest, AddAnimationAppendsFramesAndFixesTheSlideOnYes) {
     ASSERT_EQ(dialogs->questions.size(), 1u);
     EXPECT_EQ(dialogs->questions[0], "Fix \"slide\" ?");
     ASSERT_EQ(Frames().Count(), 8);
-    EXPECT_EQ(Lines(), (QStringList{"model.smd time 0", "model.smd time 1", "model.smd time 2",
+    EXPECT_EQ(FrameLines(), (QStringList{"model.smd time 0", "model.smd time 1", "model.smd time 2",
                                     "walk.smd time 0", "walk.smd time 1", "walk.smd time 2",
                                     "walk.smd time 3", "walk.smd time 4"}));
     ASSERT_EQ(window->Actor1.Animations.Count(), 1);
@@ -187,7 +181,7 @@ TEST_F(ExchangeWindowTest, SaveDeltaProposesTheFrameCountNameAndWritesTheDiffere
   EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), 2);
   EXPECT_TRUE(Near(Frames()[2].Position[0].X, 2.0f));
   EXPECT_TRUE(Near(Frames()[1].Position[1].X, 1.0f));
-  EXPECT_EQ(Lines(), (QStringList{"model.smd time 0", "model.smd time 1", "model.smd time 2"}));
+  EXPECT_EQ(FrameLines(), (QStringList{"model.smd time 0", "model.smd time 1", "model.smd time 2"}));
 }
 
 TEST_F(ExchangeWindowTest, SavedDeltaAddedBackDoublesEveryDifference) {

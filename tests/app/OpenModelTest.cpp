@@ -14,12 +14,6 @@ using OpenModelTest = WindowFixture;
 
 QString Tiny() { return QString(RIGMORA_FIXTURES) + "/tiny/reference.smd"; }
 
-QStringList Lines(const QListWidget* list) {
-  QStringList lines;
-  for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-  return lines;
-}
-
 // Checks that link k, tree node k and the marker tagged k are one joint, in pre-order.
 void ExpectLinksInvariant(TForm1& window) {
   const auto& links = window.State.JointLinks;
@@ -55,7 +49,7 @@ TEST_F(OpenModelTest, OpeningAModelFillsEveryView) {
   ASSERT_EQ(dialogs->shownFileDialogs.size(), 1u);
   EXPECT_EQ(dialogs->shownFileDialogs[0].InitialDir, TForm1::ProgramFolder());
 
-  EXPECT_EQ(Lines(window->ListBox1), QStringList{"reference.smd time 0"});
+  EXPECT_EQ(FrameLines(), QStringList{"reference.smd time 0"});
   EXPECT_EQ(window->ListBox1->currentRow(), 0);
   EXPECT_EQ(window->Panel5Caption->text(), "Animation frames   Count:1");
   EXPECT_EQ(window->StatusPanel0->text(), "Frame:   0 (0-0)");
@@ -139,7 +133,7 @@ TEST_F(OpenModelTest, SecondModelReplacesTheFirstCompletely) {
   Open(folder.Write("one.smd", ModelText({{"a", -1}, {"b", 0}, {"c", 1}, {"d", 0}}, 4)));
   window->TreeView1->setCurrentItem(window->TreeNode(2));
   Open(folder.Write("two.smd", ModelText({{"x", -1}, {"y", 0}}, 2)));
-  EXPECT_EQ(Lines(window->ListBox1), (QStringList{"two.smd time 0", "two.smd time 1"}));
+  EXPECT_EQ(FrameLines(), (QStringList{"two.smd time 0", "two.smd time 1"}));
   ASSERT_EQ(window->TreeView1->topLevelItemCount(), 1);
   EXPECT_EQ(window->TreeView1->topLevelItem(0)->text(0), "x");
   EXPECT_EQ(window->TreeView1->topLevelItem(0)->childCount(), 1);

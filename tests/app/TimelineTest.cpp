@@ -45,12 +45,6 @@ struct TimelineTest : WindowFixture {
     if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
   }
 
-  TSkeletonFrameList& Frames() { return window->Actor1.Skeleton.Frames; }
-  QStringList Lines() const {
-    QStringList lines;
-    for (int i = 0; i < window->ListBox1->count(); ++i) lines << window->ListBox1->item(i)->text();
-    return lines;
-  }
   QPoint LineCenter(int line) const {
     return window->ListBox1->visualItemRect(window->ListBox1->item(line)).center();
   }
@@ -138,7 +132,7 @@ TEST_F(TimelineTest, ShortcutsActWhileTheListHasTheFocus) {
   Click(2);
   QTest::keyClick(window->ListBox1, Qt::Key_Insert, Qt::ShiftModifier);
   QTest::keyClick(window->ListBox1, Qt::Key_M, Qt::ControlModifier);
-  EXPECT_EQ(Lines(), (QStringList{"walk.smd time 0", "walk.smd time 1", "walk.smd time 2",
+  EXPECT_EQ(FrameLines(), (QStringList{"walk.smd time 0", "walk.smd time 1", "walk.smd time 2",
                                   "walk.smd time 1001k", "walk.smd time 1000d", "walk.smd time 3",
                                   "walk.smd time 4", "walk.smd time 5", "walk.smd time 6"}));
   EXPECT_EQ(window->ListBox1->currentRow(), 2) << "the source line stays selected";
@@ -149,10 +143,10 @@ TEST_F(TimelineTest, ShortcutsActWhileTheListHasTheFocus) {
   dialogs->NextInteger(0);
   QTest::keyClick(window->ListBox1, Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(window->ListBox1->count(), 11);
-  EXPECT_EQ(Lines()[3], "walk.smd time 1002mid");
+  EXPECT_EQ(FrameLines()[3], "walk.smd time 1002mid");
 
   QTest::keyClick(window->ListBox1, Qt::Key_Delete, Qt::ShiftModifier);
-  EXPECT_EQ(Lines()[2], "walk.smd time 1002mid") << "the next frame moves up";
+  EXPECT_EQ(FrameLines()[2], "walk.smd time 1002mid") << "the next frame moves up";
   EXPECT_EQ(window->State.CurrentFrame, 2) << "and becomes current";
   EXPECT_EQ(window->StatusPanel0->text(), "Frame:   2 (0-9)");
 
@@ -217,7 +211,7 @@ TEST_F(TimelineTest, DraggingALineMovesItsFrame) {
   };
 
   drag(1, 3);
-  EXPECT_EQ(Lines(), (QStringList{"walk.smd time 0", "walk.smd time 2", "walk.smd time 3",
+  EXPECT_EQ(FrameLines(), (QStringList{"walk.smd time 0", "walk.smd time 2", "walk.smd time 3",
                                   "walk.smd time 1", "walk.smd time 4", "walk.smd time 5",
                                   "walk.smd time 6"}));
   EXPECT_EQ(Frames()[3].Position[0], (TAffineVector{1, 0, 0})) << "the frame moved with its name";
@@ -226,7 +220,7 @@ TEST_F(TimelineTest, DraggingALineMovesItsFrame) {
   EXPECT_EQ(window->Actor1.CurrentFrame(), 3);
 
   drag(3, 1);
-  EXPECT_EQ(Lines(), (QStringList{"walk.smd time 0", "walk.smd time 1", "walk.smd time 2",
+  EXPECT_EQ(FrameLines(), (QStringList{"walk.smd time 0", "walk.smd time 1", "walk.smd time 2",
                                   "walk.smd time 3", "walk.smd time 4", "walk.smd time 5",
                                   "walk.smd time 6"}));
   EXPECT_EQ(window->State.CurrentFrame, 1);

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -101,6 +103,14 @@ struct WindowFixture : ::testing::Test {
   void Open(const QString& path) {
     dialogs->NextFile(path);
     window->OpenFile1Click();
+  }
+
+  // The document's frames and the frame list's lines, as the user sees them.
+  TSkeletonFrameList& Frames() { return window->Actor1.Skeleton.Frames; }
+  QStringList FrameLines() const {
+    QStringList lines;
+    for (int i = 0; i < window->ListBox1->count(); ++i) lines << window->ListBox1->item(i)->text();
+    return lines;
   }
 
   TempFolder settings{"settings"};

@@ -168,16 +168,13 @@ TEST_P(ExchangeGolden, MatchesTheExpectedFiles) {
   }
   const std::string smd = outcome.written.empty() ? after : outcome.written;
   const std::string summary = Summary(actor, state, outcome);
-  if (Updating()) {
-    WriteAll(golden.folder / "expected.smd", smd);
-    WriteAll(golden.folder / "expected.txt", summary);
+  if (golden::CompareWithExpected(golden.folder,
+                                  {{"expected.smd", smd}, {"expected.txt", summary}}))
     GTEST_SKIP() << "rewrote the expected files of " << golden.folder;
-  }
-  EXPECT_EQ(smd, ReadAll(golden.folder / "expected.smd")) << golden.folder;
-  EXPECT_EQ(summary, ReadAll(golden.folder / "expected.txt")) << golden.folder;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ExchangeGolden, testing::ValuesIn(golden::FindCases(Commands())), CaseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, ExchangeGolden, testing::ValuesIn(golden::FindCases(Commands())),
+                         CaseName);
 
 TEST(ExchangeGoldenFolders, EveryCommandHasCases) {
   for (const auto& [command, run] : Commands())

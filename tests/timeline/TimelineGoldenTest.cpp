@@ -29,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using golden::CaseName;
 using golden::ReadAll;
-using golden::Updating;
-using golden::WriteAll;
 using GoldenCase = golden::Case;
 
 // "key value ..." lines; a key without a line is absent.
@@ -129,16 +127,13 @@ TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
   const std::string smd = ReadAll(written);
   fs::remove(written);
   const std::string summary = Summary(actor, state, result);
-  if (Updating()) {
-    WriteAll(golden.folder / "expected.smd", smd);
-    WriteAll(golden.folder / "expected.txt", summary);
+  if (golden::CompareWithExpected(golden.folder,
+                                  {{"expected.smd", smd}, {"expected.txt", summary}}))
     GTEST_SKIP() << "rewrote the expected files of " << golden.folder;
-  }
-  EXPECT_EQ(smd, ReadAll(golden.folder / "expected.smd")) << golden.folder;
-  EXPECT_EQ(summary, ReadAll(golden.folder / "expected.txt")) << golden.folder;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TimelineGolden, testing::ValuesIn(golden::FindCases(Commands())), CaseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, TimelineGolden, testing::ValuesIn(golden::FindCases(Commands())),
+                         CaseName);
 
 TEST(TimelineGoldenFolders, EveryCommandHasCases) {
   for (const auto& [command, run] : Commands()) {
