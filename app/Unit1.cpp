@@ -323,7 +323,8 @@ QWidget* TForm1::BuildPreviewTab() {
   auto* top = new QHBoxLayout;
   Button3 = new QPushButton("Choose dir", tab);
   top->addWidget(Button3);
-  top->addWidget(new QLabel("Animations", tab), 1);
+  Label9 = new QLabel("Animations", tab);
+  top->addWidget(Label9, 1);
   CheckBox6 = MakeCheck(tab, "fix animation", false);
   top->addWidget(CheckBox6);
   column->addLayout(top);
@@ -331,6 +332,7 @@ QWidget* TForm1::BuildPreviewTab() {
   ListBox2->setObjectName("ListBox2");
   ListBox2->setAccessibleName("Animations");
   ListBox2->setContextMenuPolicy(Qt::CustomContextMenu);
+  Label9->setBuddy(ListBox2);
   column->addWidget(ListBox2, 1);
   return tab;
 }
@@ -396,8 +398,6 @@ void TForm1::ConnectHandlers() {
   connect(File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
   connect(Openfile1, &QAction::triggered, this, &TForm1::OpenFile1Click);
   connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-  connect(ListBox2, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { PopupMenu2->popup(ListBox2->viewport()->mapToGlobal(at)); });
   SetListClickAttached(true);
   SetTreeChangeAttached(true);
   connect(Panel5, &ClickablePanel::Clicked, this, &TForm1::Panel5Click);
@@ -414,6 +414,7 @@ void TForm1::ConnectHandlers() {
   ConnectViewport();
   ConnectTimeline();
   ConnectExchange();
+  ConnectPreview();
   ConnectHelp();
 
   Timer1.setInterval(300);

@@ -106,6 +106,7 @@ class TForm1 : public QMainWindow {
   // Tab "Prevew".
   QPushButton* Button3 = nullptr;
   QCheckBox* CheckBox6 = nullptr;
+  QLabel* Label9 = nullptr;
   QListWidget* ListBox2 = nullptr;
 
   // Main menu.
@@ -333,8 +334,32 @@ class TForm1 : public QMainWindow {
   // joint or the selected joint's subtree; too many frames shows a message, and a document
   // with further animation entries only beeps.
   void Adddelta1Click();
-  // Ties the File menu's exchange items to their handlers, each through the error guard.
+  // Ties the File menu's exchange items to their handlers, each through the error guard. They
+  // work on the document, so each first leaves the "Prevew" page and its preview.
   void ConnectExchange();
+
+  // ---- Animation preview browser (exchange/PreviewHandlers.cpp) ----
+  // The "Prevew" page shown: without a model back to "Edit"; otherwise the page takes the whole
+  // panel (frame list and joint tree hidden) and the model shows whatever "Show Model" says.
+  void TabSheet6Show();
+  // The page left: the editor's layout back, the preview taken out of the document, and the
+  // model, markers and playback following "Show Model", "Show skelet 1" and "Animate" again.
+  void TabSheet6Hide();
+  // "Choose dir": picks the folder (starting at the last one, else the model's, else the
+  // program's) and lists its animation SMDs; Cancel lists the current folder again.
+  void Button3Click();
+  // The selected file loops on the model after the document's frames, fixed with "fix
+  // animation"; a reader failure is thrown with the document as it was and playback stopped.
+  void ListBox2Click();
+  // "fix animation": a selected file's preview is rebuilt with or without the fix.
+  void CheckBox6Click();
+  // "Add selected animation": the selected file joins the document for good (fixed with "fix
+  // animation", no question, no page change), then plays again as the preview.
+  void Addanimation1Click();
+  // Leaves the "Prevew" page for "Edit" when it is shown, ending the preview.
+  void EndPreview();
+  // Attaches the page's handlers and its list's context menu.
+  void ConnectPreview();
 
   // ---- Persisted settings (app/Settings.cpp) ----
   // The settings file this window reads at its first show and writes when it closes; empty means
@@ -402,4 +427,5 @@ class TForm1 : public QMainWindow {
   QMetaObject::Connection lineClick_;
   QMetaObject::Connection treeChange_;
   std::vector<QTreeWidgetItem*> treeNodes_;  // by absolute index
+  QWidget* shownPage_ = nullptr;             // PageControl2's page before the current one
 };

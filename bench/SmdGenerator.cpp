@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -226,6 +229,36 @@ std::string EnsureFile(const std::string& fileName, std::string (*generate)(int)
   return path;
 }
 
+// Variants written round-robin into a preview folder: enough to vary the files' lengths.
+constexpr int kFolderVariants = 16;
+
+// GeneratedFolder()/folderName holding fileCount files "<prefix>-NNNN.smd", file i the text of
+// variant i % kFolderVariants; a marker file written last records the count, so a later run
+// reuses a complete folder and makes an incomplete one again.
+std::string EnsureFolder(const std::string& folderName, const char* prefix, int fileCount,
+                         const std::function<std::string(int variant)>& generate) {
+  const std::filesystem::path folder = GeneratedFolder() / folderName;
+  const std::filesystem::path marker = folder / ".complete";
+  const std::string wanted = std::to_string(fileCount) + "\n";
+  {
+    std::ifstream in(marker, std::ios::binary);
+    std::string recorded;
+    if (in && std::getline(in, recorded) && recorded + "\n" == wanted) return folder.string();
+  }
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> variants;
+  for (int variant = 0; variant < kFolderVariants; ++variant)
+    variants.push_back(generate(variant));
+  for (int i = 0; i < fileCount; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s-%04d.smd", prefix, i);
+    WriteFileAtomically((folder / name).string(), variants[i % kFolderVariants]);
+  }
+  WriteFileAtomically(marker.string(), wanted);
+  return folder.string();
+}
+
 }  // namespace
 
 std::string GenerateSmdModel(int triangleCount) {
@@ -318,6 +351,16 @@ std::string EnsureModelFile(int triangleCount) {
 std::string EnsureAnimationFile(int frameCount) {
   return EnsureFile("anim-" + std::to_string(frameCount) + ".smd", &GenerateSmdAnimation,
                     frameCount);
+}
+
+std::string EnsurePreviewAnimationFolder(int fileCount) {
+  return EnsureFolder("preview-anims-" + std::to_string(fileCount), "anim", fileCount,
+                      [](int variant) { return GenerateSmdAnimation(48 + variant); });
+}
+
+std::string EnsurePreviewModelFolder(int fileCount) {
+  return EnsureFolder("preview-models-" + std::to_string(fileCount), "model", fileCount,
+                      [](int variant) { return GenerateSmdModel(720 + 10 * variant); });
 }
 
 }  // namespace rigmora_bench

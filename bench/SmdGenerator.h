@@ -28,4 +28,14 @@ std::string EnsureModelFile(int triangleCount);
 // Path of the generated animation file for frameCount, written on the first call per process.
 std::string EnsureAnimationFile(int frameCount);
 
+// Path of a folder of fileCount animation SMDs ("anim-0000.smd" on) of the 60 bones, about
+// 200 kB each with no triangles; lengths vary from 48 to 63 frames so the files differ. Made once
+// under GeneratedFolder() and reused by later runs, since writing it takes several seconds; a
+// folder left incomplete by an interrupted run is made again.
+std::string EnsurePreviewAnimationFolder(int fileCount);
+
+// The same for fileCount reference models ("model-0000.smd" on): a short skeleton block and then
+// 720 to 870 triangles, about 200 kB each.
+std::string EnsurePreviewModelFolder(int fileCount);
+
 }  // namespace rigmora_bench

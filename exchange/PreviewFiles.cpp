@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view kVersionLine = "version 1";
 constexpr std::string_view kTrianglesLine = "triangles";
+// Blocks grow from kFirstBlock to kBlock: a reference model's "triangles" line usually comes
+// within its first kilobytes, while an animation is read to its end in large blocks.
+constexpr size_t kFirstBlock = 4 * 1024;
 constexpr size_t kBlock = 64 * 1024;
 
 // Feeds a text block by block and tells when a whole line equals a word ignoring case. Only the
@@ -24,23 +27,39 @@ class LineMatcher {
  public:
   explicit LineMatcher(std::string_view word) : word_(word) {}
 
-  // Takes the next bytes; true once a line equal to the word has ended in them.
+  // Takes the next bytes; true once a line equal to the word has ended in them. Line breaks are
+  // found with memchr, one search per break character, so long lines cost no per-byte work.
   bool Feed(std::string_view bytes) {
-    for (const char c : bytes) {
-      if (c == '\r' || c == '\n') {
-        // CR LF is one break: the LF ends an empty "line" that can never match.
-        if (EndLine()) return true;
-        continue;
-      }
-      if (length_ < word_.size()) line_[length_] = c;
-      ++length_;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    const char* nextLf = Find(p, end, '\n');
+    const char* nextCr = Find(p, end, '\r');
+    while (true) {
+      const char* const lineEnd = std::min(nextLf, nextCr);
+      Keep(p, lineEnd);
+      if (lineEnd == end) return false;
+      // CR LF is one break: the LF ends an empty "line" that can never match.
+      if (EndLine()) return true;
+      p = lineEnd + 1;
+      if (lineEnd == nextLf) nextLf = Find(p, end, '\n');
+      if (lineEnd == nextCr) nextCr = Find(p, end, '\r');
     }
-    return false;
   }
   // The text has ended: true when its last line, without a break after it, matches.
   bool Finish() { return EndLine(); }
 
  private:
+  static const char* Find(const char* from, const char* end, char c) {
+    const void* found = std::memchr(from, c, static_cast<size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  }
+  // Adds a piece of the current line, keeping only its first word-length bytes.
+  void Keep(const char* from, const char* to) {
+    const size_t size = static_cast<size_t>(to - from);
+    if (length_ < word_.size())
+      std::memcpy(line_.data() + length_, from, std::min(size, word_.size() - length_));
+    length_ += size;
+  }
   bool EndLine() {
     const bool match = length_ == word_.size() &&
                        SameTextIgnoringCase(std::string_view(line_.data(), length_), word_);
@@ -90,8 +109,8 @@ bool IsPreviewAnimation(std::istream& in, std::uint64_t* bytesRead) {
   if (triangles.Feed(start.substr(lineEnd == std::string_view::npos ? start.size() : lineEnd)))
     return false;
   std::vector<char> block(kBlock);
-  while (!ended) {
-    const std::string_view bytes = ReadBlock(in, block.data(), block.size(), ended, bytesRead);
+  for (size_t size = kFirstBlock; !ended; size = std::min(size * 2, kBlock)) {
+    const std::string_view bytes = ReadBlock(in, block.data(), size, ended, bytesRead);
     if (triangles.Feed(bytes)) return false;
   }
   return !triangles.Finish();

@@ -15,7 +15,7 @@ struct PreviewScanCount {
 // True when the text from in is an animation SMD the preview lists: its first line is exactly
 // "version 1" and no line equals "triangles" ignoring ASCII case. Lines end at CR LF, CR or LF;
 // a NUL byte ends the text. Reads the first line (giving up on one longer than "version 1"), then
-// lines in fixed-size blocks until a "triangles" line or the end, so a huge file that is no SMD
+// lines in growing blocks until a "triangles" line or the end, so a huge file that is no SMD
 // costs one block. bytesRead, when given, grows by the bytes taken from in.
 bool IsPreviewAnimation(std::istream& in, std::uint64_t* bytesRead = nullptr);
 

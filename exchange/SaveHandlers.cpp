@@ -12,14 +12,24 @@ void TForm1::ConnectExchange() {
   // Both save items run one handler, told apart by their tag.
   for (QAction* item : {Save1, Saveanimationwithmodel1})
     connect(item, &QAction::triggered, this,
-            [this, item] { Guarded([this, item] { Save1Click(item->data().toInt()); }); });
+            [this, item] {
+              Guarded([this, item] {
+                EndPreview();
+                Save1Click(item->data().toInt());
+              });
+            });
   const std::pair<QAction*, void (TForm1::*)()> commands[] = {
       {Savedelta1, &TForm1::Savedelta1Click},
       {Mergefile1, &TForm1::Mergefile1Click},
       {Adddelta1, &TForm1::Adddelta1Click}};
   for (const auto& [action, handler] : commands)
     connect(action, &QAction::triggered, this,
-            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+            [this, handler] {
+              Guarded([this, handler] {
+                EndPreview();
+                (this->*handler)();
+              });
+            });
 }
 
 void TForm1::Save1Click(int tag) {

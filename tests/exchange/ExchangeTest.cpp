@@ -15,13 +15,15 @@
 #include "exchange/SaveAnimation.h"
 #include "tests/document/FloatCompare.h"
 #include "tests/document/SmdTestSupport.h"
+#include "tests/exchange/ExchangeTestSupport.h"
 #include "view/EditorState.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFixtures = RIGMORA_FIXTURES;
+using exchange_test::kFixtures;
+using exchange_test::OpenDocument;
 
 // Root positions (entry 0) of frames whose other entry is bone 1 at (7, 8, 9) turned (1, 2, 3).
 void BuildRootPath(TGLActor& actor, const std::vector<TAffineVector>& roots) {
@@ -79,26 +81,6 @@ TEST(FixSlide, TakesTheRootsDriftOutOfTheRangeOnly) {
   }
 }
 
-// A document opened from the add fixture's model, as the window holds it.
-struct OpenDocument {
-  TGLActor actor;
-  EditorState state;
-  OpenDocument() {
-    actor.LoadFile((kFixtures / "add/fix/model.smd").string());
-    SetUpOpenedState(actor, state);
-  }
-  std::vector<std::string> FrameNames() const {
-    std::vector<std::string> names;
-    for (int k = 0; k < actor.Skeleton.Frames.Count(); ++k)
-      names.push_back(actor.Skeleton.Frames[k].Name);
-    return names;
-  }
-  std::string Text() {
-    const fs::path file = FreshTempFolder("exchange-text") / "document.smd";
-    actor.SaveFile(file.string());
-    return Slurp(file);
-  }
-};
 
 // Files a reader refuses part-way: after two whole frames, and in the triangles after the
 // animation entry was added.

@@ -35,6 +35,11 @@ TEST(IsPreviewAnimation, WantsVersionOneFirstAndNoTrianglesLine) {
       {"version 1\n" + std::string(200000, 'a') + "\ntriangles\n", false},
       {"version 1\nend\n\0triangles\n"s, true},  // the text ends at a NUL byte
       {"version 1\0\n"s, true},
+      // Lines across the first block boundaries, 4 107 and 12 299 bytes in.
+      {"version 1\n" + std::string(4093, 'a') + "\ntriangles\n", false},
+      {"version 1\n" + std::string(4096, 'a') + "\r\ntriangles\r\n", false},
+      {"version 1\n" + std::string(12285, 'a') + "\ntriangles", false},
+      {"version 1\n" + std::string(4093, 'a') + "\ntriangle\ns\n", true},
   };
   for (const auto& [text, listed] : cases) {
     std::istringstream in(text);
@@ -57,7 +62,7 @@ TEST(IsPreviewAnimation, StopsAtTheTrianglesLine) {
   std::istringstream in("version 1\nnodes\nend\ntriangles\n" + std::string(1 << 20, 'x'));
   std::uint64_t read = 0;
   EXPECT_FALSE(IsPreviewAnimation(in, &read));
-  EXPECT_LE(read, 64u * 1024u + 16u);
+  EXPECT_LE(read, 4u * 1024u + 16u);
 }
 
 TEST(ScanPreviewFolder, ReportsProgressAndCountsBytes) {

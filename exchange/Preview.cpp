@@ -1,0 +1,61 @@
+#include "exchange/Preview.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "document/Actor.h"
+#include "view/EditorState.h"
+
+namespace fs = std::filesystem;
+
+std::string PreviewStatusText(const std::string& name, int frameCount) {
+  return "Animation Name : " + name + " Frames Count : " + std::to_string(frameCount);
+}
+
+void RemovePreviewAnimation(TGLActor& actor, const EditorState& state) {
+  TActorAnimations& animations = actor.Animations;
+  const int preview = state.PreviewAnimation;
+  if (preview >= 0 && animations.Count() == preview + 1) {
+    const TActorAnimation& last = animations[preview];
+    for (int k = last.EndFrame(); k >= last.StartFrame(); --k)
+      if (k >= 0 && k < actor.Skeleton.Frames.Count()) actor.Skeleton.Frames.Delete(k);
+  }
+  for (int i = animations.Count() - 1; i >= preview && i >= 0; --i) animations.Delete(i);
+  // Playback may still be ranged over the frames just removed.
+  if (actor.EndFrame() >= actor.FrameCount() && animations.Count() > 0) actor.SelectAnimation(0);
+  actor.NotifyChanged();
+}
+
+std::string StartPreview(TGLActor& actor, EditorState& state, const std::string& folder,
+                         const std::string& name, bool fix) {
+  actor.AnimationMode = aamNone;
+  RemovePreviewAnimation(actor, state);
+  const DocumentMark mark = MarkDocument(actor);
+  AddFileFromItsFolder(actor, (fs::path(folder) / name).string());
+  if (static_cast<int>(actor.MeshObjects.size()) > mark.Meshes)
+    actor.MeshObjects.resize(mark.Meshes);
+  TActorAnimations& animations = actor.Animations;
+  const TActorAnimation& added = animations[animations.Count() - 1];
+  const std::string status =
+      PreviewStatusText(name, added.EndFrame() - added.StartFrame() + 1);
+  if (fix) animations[animations.Count() - 1].FixSlide();
+  state.PlayingAnimation = state.PreviewAnimation;
+  actor.SelectAnimation(state.PreviewAnimation);
+  actor.AnimationMode = aamLoop;
+  return status;
+}
+
+std::optional<AddAnimResult> AddPreviewedAnimation(TGLActor& actor, EditorState& state,
+                                                   const std::string& folder,
+                                                   const std::string& name, bool fix) {
+  const fs::path path = fs::path(folder) / name;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const TActorAnimationMode mode = actor.AnimationMode;
+  actor.AnimationMode = aamNone;
+  RemovePreviewAnimation(actor, state);
+  const AddAnimResult result = AddAnim(actor, state, path.string(), false, fix, false);
+  actor.AnimationMode = mode;
+  return result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "exchange/AddAnimation.h"
+
+class TGLActor;
+struct EditorState;
+
+// The status text of a preview: "Animation Name : <name> Frames Count : <count>".
+std::string PreviewStatusText(const std::string& name, int frameCount);
+
+// Takes the preview out of the document: when the actor has exactly PreviewAnimation + 1
+// animation entries, the last entry's frames go, from its end frame down to its start frame;
+// then every entry from the last down to PreviewAnimation. The document's frames and entry 0
+// stay, and the playing range is put back inside the frames left.
+void RemovePreviewAnimation(TGLActor& actor, const EditorState& state);
+
+// Plays folder/name in a loop after the document's frames: playback stops, the previous preview
+// goes, the file is read as animation PreviewAnimation (its slide taken out when fix), becomes
+// PlayingAnimation and loops from its first frame. Returns the status text. A reader failure
+// leaves the document's frames, entries and meshes as they were with playback stopped, and its
+// EDocumentError passes on. Meshes of a file that gained a triangle section since the folder
+// scan are dropped: a preview never adds to the model.
+std::string StartPreview(TGLActor& actor, EditorState& state, const std::string& folder,
+                         const std::string& name, bool fix);
+
+// "Add selected animation": when folder/name exists, the preview goes and the file is added to
+// the document for good through AddAnim, asking nothing, fixing the slide exactly when fix, and
+// staying on the current page; the playback mode is restored afterwards. No file there: nothing
+// happens and nothing is returned. A reader failure leaves the document as before the preview
+// was removed minus the preview, playback stopped, and passes on. The caller then refreshes the
+// frame list and starts the preview again.
+std::optional<AddAnimResult> AddPreviewedAnimation(TGLActor& actor, EditorState& state,
+                                                   const std::string& folder,
+                                                   const std::string& name, bool fix);

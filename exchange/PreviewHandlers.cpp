@@ -1,0 +1,147 @@
+// The "Prevew" page: its layout switch, the folder scan with its progress box, the preview of
+// the clicked file and adding it for good, around the exchange logic's preview steps.
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+
+#include "app/Unit1.h"
+#include "exchange/Preview.h"
+#include "exchange/PreviewFiles.h"
+#include "scene/SceneViewer.h"
+#include "widgets/FrameListBox.h"
+
+namespace {
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The folder the first "Choose dir" starts at: the model last opened lies there, which is where
+// its animations usually are; else the open dialog's start folder; else the program's folder.
+QString FirstPreviewFolder(const TFileDialog& openDialog, const QString& programFolder) {
+  const QFileInfo model(openDialog.FileName);
+  if (!openDialog.FileName.isEmpty() && model.absoluteDir().exists())
+    return model.absolutePath();
+  if (!openDialog.InitialDir.isEmpty() && QFileInfo(openDialog.InitialDir).isDir())
+    return openDialog.InitialDir;
+  return programFolder;
+}
+
+}  // namespace
+
+void TForm1::ConnectPreview() {
+  connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
+    QWidget* left = shownPage_;
+    shownPage_ = PageControl2->currentWidget();
+    Guarded([this, left] {
+      if (left == TabSheet6) TabSheet6Hide();
+      if (PageControl2->currentWidget() == TabSheet6) TabSheet6Show();
+    });
+  });
+  shownPage_ = PageControl2->currentWidget();
+  connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
+  // Keys move the current line; a click on the current line plays it again once it stopped.
+  connect(ListBox2, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) Guarded([this] { ListBox2Click(); });
+  });
+  connect(ListBox2, &QListWidget::itemClicked, this, [this] {
+    if (Actor1.Animations.Count() != State.PreviewAnimation + 1)
+      Guarded([this] { ListBox2Click(); });
+  });
+  connect(CheckBox6, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox6Click(); }); });
+  connect(Addanimation1, &QAction::triggered, this,
+          [this] { Guarded([this] { Addanimation1Click(); }); });
+  connect(ListBox2, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu2->popup(ListBox2->viewport()->mapToGlobal(at)); });
+}
+
+void TForm1::TabSheet6Show() {
+  if (!ModelLoaded()) {
+    PageControl2->setCurrentWidget(TabSheet4);
+    return;
+  }
+  State.SavedTabsHeight = PageControl2->height();
+  Splitter1->hide();
+  PageControl2->setMinimumHeight(0);
+  PageControl2->setMaximumHeight(QWIDGETSIZE_MAX);
+  static_cast<QBoxLayout*>(Panel1->layout())->setStretchFactor(PageControl2, 1);
+  GLScene1.ActorVisible = true;
+  GLSceneViewer1->update();
+}
+
+void TForm1::TabSheet6Hide() {
+  if (!ModelLoaded()) return;
+  if (State.SavedTabsHeight != -1) {
+    static_cast<QBoxLayout*>(Panel1->layout())->setStretchFactor(PageControl2, 0);
+    PageControl2->setFixedHeight(State.SavedTabsHeight);
+    Splitter1->show();
+  }
+  State.PlayingAnimation = 0;
+  Actor1.SelectAnimation(0);
+  RemovePreviewAnimation(Actor1, State);
+  CheckBox2Click();
+  CheckBox3Click();
+  CheckBox4Click();
+}
+
+void TForm1::EndPreview() {
+  if (PageControl2->currentWidget() == TabSheet6) PageControl2->setCurrentWidget(TabSheet4);
+}
+
+void TForm1::Button3Click() {
+  if (State.PreviewFolder.empty())
+    State.PreviewFolder = LocalPath(FirstPreviewFolder(OpenDialog1, ProgramFolder()));
+  QString folder = QFile::decodeName(State.PreviewFolder.c_str());
+  if (dialogs_->ChooseFolder("Choose animations folder", folder))
+    State.PreviewFolder = LocalPath(folder);
+
+  // A folder of thousands of files takes a while; the box shows only when it does.
+  QProgressDialog progress("Reading animations...", QString(), 0, 0, this);
+  progress.setWindowTitle("Prevew");
+  progress.setMinimumDuration(500);
+  progress.setWindowModality(Qt::WindowModal);
+  const std::vector<std::string> names =
+      ScanPreviewFolder(State.PreviewFolder, [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+      });
+  progress.reset();
+  ListBox2->blockSignals(true);
+  ListBox2->clear();
+  for (const std::string& name : names) ListBox2->addItem(QFile::decodeName(name.c_str()));
+  ListBox2->blockSignals(false);
+}
+
+void TForm1::ListBox2Click() {
+  QListWidgetItem* item = ListBox2->currentItem();
+  if (item == nullptr || !ModelLoaded()) return;
+  Actor1.AnimationMode = aamNone;
+  SetMarkerTreeVisible(false);
+  GLSceneViewer1->update();
+  const std::string status = StartPreview(Actor1, State, State.PreviewFolder,
+                                          LocalPath(item->text()), CheckBox6->isChecked());
+  StatusPanel1->setText(QString::fromLocal8Bit(status));
+}
+
+void TForm1::CheckBox6Click() {
+  if (ListBox2->currentItem() != nullptr) ListBox2Click();
+}
+
+void TForm1::Addanimation1Click() {
+  QListWidgetItem* item = ListBox2->currentItem();
+  if (item == nullptr || !ModelLoaded()) return;
+  const auto result = AddPreviewedAnimation(Actor1, State, State.PreviewFolder,
+                                            LocalPath(item->text()), CheckBox6->isChecked());
+  if (!result) return;
+  ListBoxUpdate1(true, result->SelectLine);
+  CheckBox4->setEnabled(true);
+  ListBox2Click();
+}

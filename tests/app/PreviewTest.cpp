@@ -1,0 +1,218 @@
+// The "Prevew" page through the window: the layout switch, the folder scan through the folder
+// chooser, previewing a file with and without the fix, adding it for good, and leaving the page
+// without a trace in the document.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "WindowTestSupport.h"
+#include "scene/SceneNode.h"
+#include "tests/GlAvailability.h"
+#include "tests/document/FloatCompare.h"
+
+namespace {
+
+using doc_test::Near;
+
+const std::vector<BoneSpec> kBones = {{"root", -1}, {"arm", 0, 1, 0, 0}, {"hand", 1, 1, 0, 0}};
+
+// A window holding model.smd (kBones in three frames, the root at x = frame) from a folder that
+// also holds walk.smd (five frames, root at x = frame), a reference model, a file of another
+// version, a text file and an animation named in capitals.
+struct PreviewTest : WindowFixture {
+  void SetUp() override {
+    RIGMORA_SKIP_WITHOUT_OPENGL();
+    WindowFixture::SetUp();
+    window->GLCadencer1.SetEnabled(false);
+    window->Timer1.stop();
+    folder.Write("walk.smd", ModelText(kBones, 5, false));
+    folder.Write("ref.smd", ModelText(kBones, 1, true));
+    folder.Write("old.smd", "version 2\nnodes\nend\n");
+    folder.Write("notes.txt", ModelText(kBones, 1, false));
+    folder.Write("IDLE.SMD", ModelText(kBones, 2, false));
+    Open(folder.Write("model.smd", ModelText(kBones, 3)));
+    ASSERT_TRUE(dialogs->errors.empty());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
+    linesBefore = FrameLines();
+  }
+
+  // Shows the page and lists the model's folder (the chooser cancelled).
+  void ShowPageAndList() {
+    window->PageControl2->setCurrentWidget(window->TabSheet6);
+    dialogs->NextFolder("");
+    window->Button3->click();
+  }
+  QStringList Listed() const {
+    QStringList names;
+    for (int i = 0; i < window->ListBox2->count(); ++i) names << window->ListBox2->item(i)->text();
+    return names;
+  }
+  void Preview(const QString& name) {
+    window->ListBox2->setCurrentItem(window->ListBox2->findItems(name, Qt::MatchExactly).value(0));
+  }
+  bool MarkersVisible() const {
+    return window->GLScene1.GLDummyCube2.ChildCount() > 0 &&
+           window->GLScene1.GLDummyCube2.Child(0)->Visible;
+  }
+
+  TempFolder folder{"preview"};
+  QStringList linesBefore;
+};
+
+TEST_F(PreviewTest, ThePageTakesThePanelAndLeavingItRestoresTheEditor) {
+  window->PageControl2->setCurrentWidget(window->TabSheet6);
+  QApplication::processEvents();
+  EXPECT_FALSE(window->Splitter1->isVisible());
+  EXPECT_GT(window->PageControl2->height(), 152);
+  EXPECT_EQ(window->State.SavedTabsHeight, 152);
+  window->PageControl2->setCurrentWidget(window->TabSheet5);
+  QApplication::processEvents();
+  EXPECT_TRUE(window->Splitter1->isVisible());
+  EXPECT_TRUE(window->ListBox1->isVisible());
+  EXPECT_TRUE(window->TreeView1->isVisible());
+  EXPECT_EQ(window->PageControl2->height(), 152);
+}
+
+TEST_F(PreviewTest, ChooseDirStartsAtTheModelsFolderAndListsOnlyAnimations) {
+  ShowPageAndList();
+  ASSERT_EQ(dialogs->shownFolders.size(), 1u);
+  EXPECT_EQ(QDir(dialogs->shownFolders[0]), QDir(folder.Path("")));
+  EXPECT_EQ(Listed(), (QStringList{"IDLE.SMD", "walk.smd"}));
+  // Cancel again rescans the same folder, which has changed meanwhile.
+  folder.Write("run.smd", ModelText(kBones, 2, false));
+  dialogs->NextFolder("");
+  window->Button3->click();
+  EXPECT_EQ(QDir(dialogs->shownFolders[1]), QDir(folder.Path("")));
+  EXPECT_EQ(Listed(), (QStringList{"IDLE.SMD", "run.smd", "walk.smd"}));
+  // A chosen folder is listed and becomes the start of the next choice.
+  TempFolder other("preview-other");
+  other.Write("jump.smd", ModelText(kBones, 2, false));
+  dialogs->NextFolder(other.Path(""));
+  window->Button3->click();
+  EXPECT_EQ(Listed(), QStringList{"jump.smd"});
+  dialogs->NextFolder("");
+  window->Button3->click();
+  EXPECT_EQ(QDir(dialogs->shownFolders[3]), QDir(other.Path("")));
+  EXPECT_TRUE(dialogs->errors.empty());
+}
+
+TEST_F(PreviewTest, AClickedFileLoopsOnTheModelAndLeavingThePageLeavesNoTrace) {
+  ShowPageAndList();
+  for (const QString name : {"walk.smd", "IDLE.SMD", "walk.smd"}) {
+    SCOPED_TRACE(name.toStdString());
+    Preview(name);
+    const int frames = name == "walk.smd" ? 5 : 2;
+    EXPECT_EQ(Frames().Count(), 3 + frames);
+    ASSERT_EQ(window->Actor1.Animations.Count(), 2);
+    EXPECT_EQ(window->Actor1.AnimationMode, aamLoop);
+    EXPECT_EQ(window->State.PlayingAnimation, 1);
+    EXPECT_EQ(window->Actor1.CurrentFrame(), 3);
+    EXPECT_EQ(window->StatusPanel1->text(),
+              QString("Animation Name : %1 Frames Count : %2").arg(name).arg(frames));
+    EXPECT_FALSE(MarkersVisible());
+    EXPECT_TRUE(window->GLScene1.ActorVisible);
+  }
+  // "fix animation" rebuilds the selected file's preview at once, both ways.
+  for (const bool fix : {true, false}) {
+    window->CheckBox6->setChecked(fix);
+    EXPECT_EQ(Frames().Count(), 8);
+    EXPECT_TRUE(Near(Frames()[7].Position[0].X, fix ? 0.0f : 4.0f));
+  }
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  EXPECT_EQ(Frames().Count(), 3);
+  ASSERT_EQ(window->Actor1.Animations.Count(), 1);
+  EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), 2);
+  EXPECT_EQ(FrameLines(), linesBefore);
+  EXPECT_EQ(window->Actor1.AnimationMode, aamNone);
+  EXPECT_EQ(window->State.PlayingAnimation, 0);
+  EXPECT_TRUE(MarkersVisible());
+  EXPECT_TRUE(dialogs->errors.empty());
+}
+
+TEST_F(PreviewTest, LeavingFollowsShowModelAndAnimateAgain) {
+  window->CheckBox2->setChecked(false);
+  window->CheckBox4->setChecked(true);
+  ShowPageAndList();
+  EXPECT_TRUE(window->GLScene1.ActorVisible);
+  Preview("walk.smd");
+  window->PageControl2->setCurrentWidget(window->TabSheet5);
+  EXPECT_FALSE(window->GLScene1.ActorVisible);
+  EXPECT_EQ(window->Actor1.AnimationMode, aamLoop);
+  EXPECT_EQ(window->Actor1.EndFrame(), 2);
+  EXPECT_EQ(Frames().Count(), 3);
+}
+
+TEST_F(PreviewTest, AddSelectedAnimationAddsTheFixedFramesAndPlaysThePreviewAgain) {
+  ShowPageAndList();
+  window->CheckBox6->setChecked(true);
+  Preview("walk.smd");
+  window->Addanimation1->trigger();
+  EXPECT_TRUE(dialogs->questions.empty());
+  EXPECT_EQ(window->PageControl2->currentWidget(), window->TabSheet6);
+  ASSERT_EQ(window->Actor1.Animations.Count(), 2);
+  EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), 7);
+  EXPECT_EQ(window->Actor1.Animations[1].StartFrame(), 8);
+  EXPECT_EQ(window->Actor1.AnimationMode, aamLoop);
+  EXPECT_EQ(window->ListBox1->count(), 8);
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  EXPECT_EQ(Frames().Count(), 8);
+  EXPECT_EQ(FrameLines().mid(3), (QStringList{"walk.smd time 0", "walk.smd time 1",
+                                              "walk.smd time 2", "walk.smd time 3",
+                                              "walk.smd time 4"}));
+  EXPECT_TRUE(Near(Frames()[7].Position[0].X, 0.0f));
+  EXPECT_TRUE(dialogs->errors.empty());
+}
+
+TEST_F(PreviewTest, AddSelectedAnimationWithoutALineOrWithAVanishedFileDoesNothing) {
+  ShowPageAndList();
+  window->Addanimation1->trigger();
+  EXPECT_EQ(Frames().Count(), 3);
+  Preview("walk.smd");
+  QFile::remove(folder.Path("walk.smd"));
+  window->Addanimation1->trigger();
+  EXPECT_EQ(Frames().Count(), 8);
+  EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), 2);
+  EXPECT_TRUE(dialogs->errors.empty());
+}
+
+TEST_F(PreviewTest, AFileTheReaderRefusesShowsItsMessageAndLeavesThePreviewStopped) {
+  folder.Write("broken.smd", "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\nbogus\nend\n");
+  ShowPageAndList();
+  Preview("walk.smd");
+  Preview("broken.smd");
+  ASSERT_EQ(dialogs->errors.size(), 1u);
+  EXPECT_EQ(dialogs->errors[0], "time not found, got: bogus");
+  EXPECT_EQ(Frames().Count(), 3);
+  EXPECT_EQ(window->Actor1.Animations.Count(), 1);
+  EXPECT_EQ(window->Actor1.AnimationMode, aamNone);
+  EXPECT_FALSE(MarkersVisible());
+}
+
+TEST_F(PreviewTest, FileCommandsLeaveThePreviewBeforeWorkingOnTheDocument) {
+  ShowPageAndList();
+  Preview("walk.smd");
+  dialogs->NextFile(folder.Path("saved.smd"));
+  window->Save1->trigger();
+  EXPECT_EQ(window->PageControl2->currentWidget(), window->TabSheet4);
+  QFile saved(folder.Path("saved.smd"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().count("time "), 3);
+}
+
+}  // namespace
+
+TEST(PreviewWithoutModel, ThePageGoesBackToEdit) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  TForm1 window;
+  window.PageControl2->setCurrentWidget(window.TabSheet6);
+  EXPECT_EQ(window.PageControl2->currentWidget(), window.TabSheet4);
+}
