@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include "widgets/AskInteger.h"
 
@@ -133,6 +137,10 @@ TProgramRun QtDialogs::RunProgram(const QString& program, const QStringList& arg
   process.setWorkingDirectory(workingFolder);
   process.setProgram(program);
   process.setArguments(arguments);
+#ifdef Q_OS_UNIX
+  // Its own process group, so Cancel also ends whatever a wrapper script started.
+  process.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
   process.start(QIODevice::ReadOnly);
   if (!process.waitForStarted()) return TProgramRun::NotStarted;
   // Waiting in an event loop keeps the window painting; the progress box offers a way out of a
@@ -151,6 +159,9 @@ TProgramRun QtDialogs::RunProgram(const QString& program, const QStringList& arg
                    [&] { output += QString::fromLocal8Bit(process.readAll()); });
   if (process.state() != QProcess::NotRunning) loop.exec();
   if (process.state() != QProcess::NotRunning) {
+#ifdef Q_OS_UNIX
+    ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+#endif
     process.kill();
     process.waitForFinished();
     output += QString::fromLocal8Bit(process.readAll());

@@ -161,4 +161,69 @@ TEST_F(DecompilerTest, EachEndingLeavesTheWindowUsable) {
   }
 }
 
+// Scripted file dialog, real program run: what reaches an actual decompiler.
+class RealRunDialogs : public RecordingDialogs {
+ public:
+  explicit RealRunDialogs(QWidget& window) : RecordingDialogs(window), real_(&window) {}
+  TProgramRun RunProgram(const QString& program, const QStringList& arguments,
+                         const QString& workingFolder, QString& output) override {
+    RecordingDialogs::RunProgram(program, arguments, workingFolder, output);
+    return real_.RunProgram(program, arguments, workingFolder, output);
+  }
+
+ private:
+  QtDialogs real_;
+};
+
+// Stand-ins on a PATH folder whose name has spaces; they write only into that folder.
+class RealDecompilerTest : public DecompilerTest {
+ protected:
+  void SetUp() override {
+    DecompilerTest::SetUp();
+    if (IsSkipped()) return;
+    auto real = std::make_unique<RealRunDialogs>(*window);
+    dialogs = real.get();
+    window->SetDialogs(std::move(real));
+    QDir().mkpath(tools_.Path("my tools"));
+    qputenv("PATH", QFile::encodeName(tools_.Path("my tools")));
+  }
+  // Puts an executable mdldec with body on PATH.
+  void InstallScript(const QByteArray& body) {
+    QFile script(tools_.Path("my tools/mdldec"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(body);
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+  }
+};
+
+TEST_F(RealDecompilerTest, TheModelPathReachesTheDecompilerAsOneArgument) {
+  const QString record = tools_.Path("my tools/arguments.txt");
+  InstallScript(
+      "#!/bin/sh\n"
+      "{ pwd; echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '" +
+      QFile::encodeName(record) + "'\necho decompiling \"$1\" >&2\n");
+  const QString model = tools_.Path("my models/a soldier.mdl");
+  dialogs->NextFile(model);
+  window->Decompilemodels1->trigger();
+  QFile recorded(record);
+  ASSERT_TRUE(recorded.open(QIODevice::ReadOnly)) << "the decompiler did not run";
+  QString folder = ProgramFolderLong();
+  folder.chop(1);
+  EXPECT_EQ(QString::fromLocal8Bit(recorded.readAll()), folder + "\n1\n[" + model + "]\n");
+  EXPECT_EQ(Recorder().enabledWhileRunning, std::vector<bool>{false});
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_TRUE(dialogs->errors.empty());
+  EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(RealDecompilerTest, ADecompilerThatCannotStartIsReportedOnce) {
+  InstallScript("#!/no/such/interpreter\n");
+  dialogs->NextFile(tools_.Path("my models/a soldier.mdl"));
+  window->Decompilemodels1->trigger();
+  EXPECT_EQ(dialogs->programRuns.size(), 1u);
+  EXPECT_EQ(dialogs->errors, std::vector<QString>{"Could not execute command line!"});
+  EXPECT_TRUE(window->isEnabled());
+}
+
 }  // namespace
