@@ -1,6 +1,5 @@
 #include "exchange/Preview.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 

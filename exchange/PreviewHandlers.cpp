@@ -18,7 +18,6 @@
 #include "exchange/Preview.h"
 #include "exchange/PreviewFiles.h"
 #include "scene/SceneViewer.h"
-#include "widgets/FrameListBox.h"
 
 namespace {
 
