@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchRegistration.h"
 #include "bench/SmdGenerator.h"
 #include "document/Actor.h"
 #include "exchange/AddAnimation.h"
@@ -32,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using rigmora_bench::EnsureAnimationFile;
 using rigmora_bench::EnsureModelFile;
+using rigmora_bench::Register;
 
 constexpr int kSaveFrames = 2000;
 // The model under the saved animation; the same document as smd_bench's anim_2000f.
@@ -206,16 +208,6 @@ void BM_StartPreview(benchmark::State& state, int triangles) {
 // ---- registration ---------------------------------------------------------------------------
 
 std::string ModelLabel(int triangles) { return "model_" + std::to_string(triangles / 1000) + "k"; }
-
-// Iterations: 0 lets the library pick; a fixed count keeps the second-long folder passes from an
-// extra, discarded sizing run.
-template <class Function, class... Args>
-void Register(const std::string& name, int iterations, Function function, Args... args) {
-  benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(
-      name.c_str(), [=](benchmark::State& state) { function(state, args...); });
-  registered->UseRealTime()->Unit(benchmark::kMillisecond);
-  if (iterations > 0) registered->Iterations(iterations);
-}
 
 void RegisterAll(const std::string& animations, const std::string& models) {
   const std::string frames = "anim_" + std::to_string(kSaveFrames) + "f";

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/BenchRegistration.h"
 #include "bench/SmdGenerator.h"
 #include "document/Actor.h"
 #include "document/FileIO.h"
@@ -30,6 +31,7 @@ namespace {
 
 using rigmora_bench::EnsureAnimationFile;
 using rigmora_bench::EnsureModelFile;
+using rigmora_bench::Register;
 
 constexpr int kModelSizes[] = {5000, 50000, 500000};
 constexpr int kAnimationFrames = 2000;
@@ -226,16 +228,6 @@ void WriteFormatOnly(benchmark::State& state, const std::string& label) {
 }
 
 // ---- registration ---------------------------------------------------------------------------
-
-// Iterations: 0 lets the library pick (at least 0.5 s per repetition); a fixed count keeps the
-// second-long cases from an extra, discarded sizing run.
-template <class Function, class... Args>
-void Register(const std::string& name, int iterations, Function function, Args... args) {
-  benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(
-      name.c_str(), [=](benchmark::State& state) { function(state, args...); });
-  registered->UseRealTime()->Unit(benchmark::kMillisecond);
-  if (iterations > 0) registered->Iterations(iterations);
-}
 
 // Fixed iterations for the slow cases: the 500 000-triangle model takes about a second a read.
 int SlowIterations(int triangles, int count) { return triangles >= 500000 ? count : 0; }
