@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/OpenedState.h"
 #include "tests/document/FloatCompare.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/FrameCommands.h"
@@ -16,7 +17,6 @@ using timeline_test::BuildActor;
 using timeline_test::FrameNames;
 using timeline_test::NamesOf;
 using timeline_test::RangesOf;
-using timeline_test::SetUpLikeOpen;
 using Ranges = std::vector<std::pair<int, int>>;
 using Names = std::vector<std::string>;
 
@@ -49,7 +49,7 @@ TEST(FrameCommands, GeneratedNamesShareOneCounter) {
   TGLActor actor;
   EditorState state;
   BuildActor(actor, {-1, 0}, {"walk.smd time 0", "walk.smd time 3", "pose"});
-  SetUpLikeOpen(actor, state);
+  SetUpOpenedState(actor, state);
   DuplicateFrame(actor, state, 1);  // "walk.smd time 1000d" at 2
   AddMainFrame(actor, state, 2);    // "walk.smd time 1001k" at 3
   DuplicateFrame(actor, state, 4);  // "pose 1002" at 5
@@ -91,7 +91,7 @@ TEST(FrameCommands, InsertionsKeepTheRanges) {
     BuildActor(actor, {-1}, FrameNames(15));
     actor.Animations[0].SetEndFrame(9);
     AddRange(actor, 10, 14);
-    SetUpLikeOpen(actor, state);
+    SetUpOpenedState(actor, state);
     k.run(actor, state);
     EXPECT_EQ(actor.Skeleton.Frames.Count(), 16) << k.what;
     EXPECT_EQ(RangesOf(actor), k.expected) << k.what;
@@ -109,7 +109,7 @@ TEST(FrameCommands, DuplicateCopiesTheSelectedFrameAfterIt) {
     TGLActor actor;
     EditorState state;
     BuildActor(actor, {-1, 0}, FrameNames(3));
-    SetUpLikeOpen(actor, state);
+    SetUpOpenedState(actor, state);
     state.CurrentFrame = 1;
     actor.PrepareForDrawing();
     const FrameCommandResult result = DuplicateFrame(actor, state, k.selectedLine);
@@ -147,7 +147,7 @@ TEST(FrameCommands, MainFrameIsTheRestPoseNextToTheSelectedFrame) {
     TGLActor actor;
     EditorState state;
     BuildActor(actor, {-1, 0}, {"a.smd time 0", "a.smd time 1", "a.smd time 2"});
-    SetUpLikeOpen(actor, state);
+    SetUpOpenedState(actor, state);
     // The rest pose is what the model was opened with, not frame 0 as it is now.
     actor.Skeleton.Frames[0].Rotation[1] = {5, 5, 5};
     actor.PrepareForDrawing();
@@ -165,7 +165,7 @@ TEST(FrameCommands, MainFrameIsTheRestPoseNextToTheSelectedFrame) {
   TGLActor actor;
   EditorState state;
   BuildActor(actor, {-1}, FrameNames(2));
-  SetUpLikeOpen(actor, state);
+  SetUpOpenedState(actor, state);
   actor.PrepareForDrawing();
   const FrameCommandResult result = AddMainFrame(actor, state, 0);
   EXPECT_EQ(result.SelectLine, 0);
@@ -214,7 +214,7 @@ TEST(FrameCommands, DeleteSelectsTheFollowingFrameAndShrinksTheRanges) {
       actor.Animations[0].SetEndFrame(9);
       AddRange(actor, 10, 14);
     }
-    SetUpLikeOpen(actor, state);
+    SetUpOpenedState(actor, state);
     state.CurrentFrame = 6;
     const FrameCommandResult result = DeleteFrame(actor, state, k.selectedLine);
     EXPECT_EQ(result.Done, k.done) << k.what;
@@ -237,7 +237,7 @@ TEST(FrameCommands, DeleteWhilePlayingRestartsThePlayingAnimation) {
   EditorState state;
   BuildActor(actor, {-1}, FrameNames(10));
   AddRange(actor, 4, 7);
-  SetUpLikeOpen(actor, state);
+  SetUpOpenedState(actor, state);
   actor.AnimationMode = aamLoop;
   state.PlayingAnimation = 1;
   actor.SelectAnimation(1);
@@ -272,7 +272,7 @@ TEST(FrameCommands, DropMovesTheDraggedFrameToTheDropLine) {
       EditorState state;
       BuildActor(actor, {-1}, FrameNames(5));
       AddRange(actor, 1, 2);
-      SetUpLikeOpen(actor, state);
+      SetUpOpenedState(actor, state);
       state.CurrentFrame = 2;
       actor.SetCurrentFrame(2);
       actor.AnimationMode = mode;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/OpenedState.h"
 #include "tests/document/FloatCompare.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/Easing.h"
@@ -17,7 +18,6 @@ using timeline_test::BuildActor;
 using timeline_test::FrameNames;
 using timeline_test::NamesOf;
 using timeline_test::RangesOf;
-using timeline_test::SetUpLikeOpen;
 using Names = std::vector<std::string>;
 
 TEST(Easing, SpeedingUpGivesTheExponent) {
@@ -65,7 +65,7 @@ void TwoFrames(TGLActor& actor, EditorState& state) {
   to.Position[0] = {4, 8, -4};
   from.Position[1] = {0, 1, 0};
   to.Position[1] = {9, 9, 9};
-  SetUpLikeOpen(actor, state);
+  SetUpOpenedState(actor, state);
 }
 
 TEST(InBetween, ThreeEasedFramesBetweenTheNeighbours) {
@@ -146,7 +146,7 @@ TEST(InBetween, AnimationZeroGrowsByTheCount) {
     BuildActor(actor, {-1}, FrameNames(15));
     actor.Animations[0].SetEndFrame(9);
     AddRange(actor, 10, 14);
-    SetUpLikeOpen(actor, state);
+    SetUpOpenedState(actor, state);
     AddMiddleFrames(actor, state, 2, k.count, std::nullopt);
     EXPECT_EQ(actor.Skeleton.Frames.Count(), 15 + k.inserted) << k.count;
     EXPECT_EQ(actor.Skeleton.Frames[k.inserted + 3].Name, "f3") << k.count;
@@ -160,7 +160,7 @@ TEST(InBetween, NothingWithoutAFollowingFrame) {
     TGLActor actor;
     EditorState state;
     BuildActor(actor, {-1}, FrameNames(3));
-    SetUpLikeOpen(actor, state);
+    SetUpOpenedState(actor, state);
     state.MiddleSpeedingUp = 7;
     EXPECT_FALSE(CanAddMiddleFrames(actor, line)) << line;
     EXPECT_FALSE(AddMiddleFrames(actor, state, line, 3, 20).Done) << line;
@@ -188,7 +188,7 @@ TEST(InBetween, PlayingActorKeepsItsFrame) {
   TGLActor actor;
   EditorState state;
   BuildActor(actor, {-1}, FrameNames(6));
-  SetUpLikeOpen(actor, state);
+  SetUpOpenedState(actor, state);
   actor.AnimationMode = aamLoop;
   actor.DoProgress(0.45);  // frame 4
   ASSERT_EQ(actor.CurrentFrame(), 4);

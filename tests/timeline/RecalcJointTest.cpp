@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "exchange/OpenedState.h"
 #include "tests/document/FloatCompare.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/RecalcJoint.h"
@@ -13,7 +14,6 @@ namespace {
 using doc_test::Near;
 using timeline_test::BuildActor;
 using timeline_test::FrameNames;
-using timeline_test::SetUpLikeOpen;
 
 // Bone ids 0..4: 0 the root, 1 and 2 its children, 3 and 4 children of 1. Tree (pre-order)
 // nodes: 0 (bone 0), 1 (bone 1), 2 (bone 3), 3 (bone 4), 4 (bone 2).
@@ -63,7 +63,7 @@ void BlockActor(TGLActor& actor, EditorState& state) {
     actor.Skeleton.Frames[2].Rotation[b] = {0, 1, -2};
     actor.Skeleton.Frames[6].Rotation[b] = {4, -3, 2};
   }
-  SetUpLikeOpen(actor, state);
+  SetUpOpenedState(actor, state);
 }
 
 TEST(RecalcJoint, BlendsTheWholeSkeletonFromTheRoot) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/OpenedState.h"
 #include "tests/GoldenFolders.h"
 #include "tests/timeline/TimelineTestSupport.h"
 #include "timeline/FrameCommands.h"
@@ -111,7 +112,7 @@ TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
   TGLActor actor;
   EditorState state;
   ReadLikeEditor(actor, (golden.folder / "input.smd").string(), false);
-  timeline_test::SetUpLikeOpen(actor, state);
+  SetUpOpenedState(actor, state);
   const Args args = ReadArgs(golden.folder / "args");
   state.FrameNameCounter = Arg(args, "counter", 1000);
   state.CurrentFrame = Arg(args, "current", 0);

@@ -6,16 +6,9 @@
 #include "document/Actor.h"
 #include "document/Animations.h"
 #include "document/Skeleton.h"
-#include "exchange/OpenedState.h"
 #include "view/EditorState.h"
 
 namespace timeline_test {
-
-// What the editor sets up when a model is opened: RestPose from frame 0, one joint link per bone
-// in pre-order, frame and joint 0 current.
-inline void SetUpLikeOpen(const TGLActor& actor, EditorState& state) {
-  SetUpOpenedState(actor, state);
-}
 
 // Adds an animation over start..end of the actor's frames, as the reader makes them.
 inline TActorAnimation& AddRange(TGLActor& actor, int start, int end) {
