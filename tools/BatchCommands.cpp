@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -21,24 +23,14 @@
 const char* const kBatchUsage =
     "       rigmora-smd save      --out OUT [--with-model] [--fix-slide] [--add ANIM]... MODEL\n"
     "       rigmora-smd delta     --out OUT [--add ANIM]... MODEL\n"
-    "       rigmora-smd add-delta --out OUT --delta DELTA [--joint NAME] [--with-model] MODEL\n"
+    "       rigmora-smd add-delta --out OUT --delta DELTA [--joint NAME] [--with-model]"
+    " [--add ANIM]... MODEL\n"
     "       rigmora-smd inbetween --out OUT --after F --count N [--speeding-up V] [--with-model]"
     " [--add ANIM]... MODEL\n"
     "       rigmora-smd recalc    --out OUT --first F --last L --joint NAME [--speeding-up V]"
     " [--with-model] [--add ANIM]... MODEL\n";
 
 namespace {
-
-// A failure that exits with 2: bad usage or data the command cannot work on.
-struct UsageError {
-  std::string message;
-  bool showUsage = false;  // the command line itself is wrong
-};
-
-// A failure that exits with 1: the text the window would show.
-struct CommandError {
-  std::string message;
-};
 
 struct CommandOptions {
   std::set<std::string> flags;   // options without a value
@@ -50,7 +42,8 @@ const std::map<std::string, CommandOptions>& Commands() {
   static const std::map<std::string, CommandOptions> commands = {
       {"save", {{"--with-model", "--fix-slide"}, {"--out", "--add"}, {"--out"}}},
       {"delta", {{}, {"--out", "--add"}, {"--out"}}},
-      {"add-delta", {{"--with-model"}, {"--out", "--delta", "--joint"}, {"--out", "--delta"}}},
+      {"add-delta",
+       {{"--with-model"}, {"--out", "--add", "--delta", "--joint"}, {"--out", "--delta"}}},
       {"inbetween",
        {{"--with-model"},
         {"--out", "--add", "--after", "--count", "--speeding-up"},
@@ -122,15 +115,6 @@ std::optional<int> SpeedingUp(const Parsed& parsed) {
   return value;
 }
 
-// A file the command reads must open; the reader's own messages are for what it finds inside.
-void MustOpen(const std::string& path) {
-  try {
-    ReadFileBytes(path);
-  } catch (const EDocumentError& e) {
-    throw UsageError{e.what()};
-  }
-}
-
 int JointNode(const TGLActor& actor, const std::string& name) {
   const std::vector<TSkeletonBone*> bones = actor.Skeleton.BonesInPreOrder();
   for (size_t k = 0; k < bones.size(); ++k)
@@ -190,16 +174,54 @@ void Run(TGLActor& actor, EditorState& state, const std::string& command, const 
     const int first = Integer(parsed, "--first"), last = Integer(parsed, "--last");
     const std::optional<int> speedingUp = SpeedingUp(parsed);
     const int node = JointNode(actor, parsed.Value("--joint"));
+    // Checked before the block's lines are listed, so a range beyond the document costs nothing.
+    if (first < 0 || last < first || last >= actor.FrameCount() || last - first < 2)
+      throw UsageError{"--first and --last must name at least three frames of the document"};
     std::vector<int> lines;
     for (int line = first; line <= last; ++line) lines.push_back(line);
-    if (first < 0 || last >= actor.FrameCount() || !CanRecalcSelectedJoint(state, lines, node))
-      throw UsageError{"--first and --last must name at least three frames of the document"};
+    CanRecalcSelectedJoint(state, lines, node);
     RecalcSelectedJoint(actor, state, node, speedingUp);
   }
   Write([&] { SaveAnimation(actor, out, withModel); });
 }
 
 }  // namespace
+
+// A file the command reads must open; the reader's own messages are for what it finds inside.
+void MustOpen(const std::string& path) {
+  try {
+    ReadFileBytes(path);
+  } catch (const EDocumentError& e) {
+    throw UsageError{e.what()};
+  }
+}
+
+int ReportFailure(const std::string& usage) noexcept {
+  // Only fixed texts and the exception's own: a message must get out when memory has run out.
+  try {
+    throw;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "rigmora-smd: %s\n", e.message.c_str());
+    if (e.showUsage) std::fputs(usage.c_str(), stderr);
+    return 2;
+  } catch (const CommandError& e) {
+    std::fprintf(stderr, "%s\n", e.message.c_str());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fputs("rigmora-smd: out of memory\n", stderr);
+    return 1;
+  } catch (const std::filesystem::filesystem_error& e) {
+    // A folder or file the system refuses (a working folder that was deleted, ...).
+    std::fprintf(stderr, "rigmora-smd: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  } catch (...) {
+    std::fputs("rigmora-smd: the command failed with an unknown error\n", stderr);
+    return 1;
+  }
+}
 
 bool IsBatchCommand(const std::string& command) { return Commands().count(command) > 0; }
 
@@ -225,13 +247,8 @@ int RunBatchCommand(TGLActor& actor, const std::string& command,
     EditorState state;
     SetUpOpenedState(actor, state);
     Run(actor, state, command, parsed);
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "rigmora-smd: %s\n", e.message.c_str());
-    if (e.showUsage) std::fputs(usage.c_str(), stderr);
-    return 2;
-  } catch (const CommandError& e) {
-    std::fprintf(stderr, "%s\n", e.message.c_str());
-    return 1;
+  } catch (...) {
+    return ReportFailure(usage);
   }
   return 0;
 }

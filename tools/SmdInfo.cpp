@@ -24,10 +24,41 @@ void ReadLikeEditor(TGLActor& actor, const std::string& path, bool add) {
   }
 }
 
-std::string JsonString(const std::string& latin1) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts text[i], or 0 when none does
+// (a stray continuation byte, a cut or overlong sequence, a surrogate, beyond U+10FFFF).
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() - i < length) return 0;
+  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (size_t k = 2; k < length; ++k)
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& bytes) {
   std::string out = "\"";
-  for (const char ch : latin1) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
@@ -37,7 +68,10 @@ std::string JsonString(const std::string& latin1) {
       out += escaped;
     } else if (c < 0x80) {
       out += static_cast<char>(c);
-    } else {  // U+0080..U+00FF in UTF-8
+    } else if (const size_t length = Utf8SequenceLength(bytes, i)) {
+      out.append(bytes, i, length);
+      i += length - 1;
+    } else {  // a byte outside UTF-8 text: U+0080..U+00FF, the character of its code
       out += static_cast<char>(0xC0 | (c >> 6));
       out += static_cast<char>(0x80 | (c & 0x3F));
     }

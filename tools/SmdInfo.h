@@ -13,5 +13,7 @@ void ReadLikeEditor(TGLActor& actor, const std::string& path, bool add);
 // The document summary printed by `rigmora-smd info`, as one JSON object and a newline.
 std::string DocumentSummaryJson(const TGLActor& actor);
 
-// Escapes 8-bit text for a JSON string: every byte is the character of the same code.
-std::string JsonString(const std::string& latin1);
+// Escapes names for a JSON string: well-formed UTF-8 sequences stay the characters they encode;
+// every other byte becomes the character of the same code (U+0080..U+00FF), so any bytes give
+// valid JSON.
+std::string JsonString(const std::string& bytes);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/Actor.h"
+#include "document/Errors.h"
 #include "scene/ImageMaterialLibrary.h"
 #include "tools/BatchCommands.h"
 #include "tools/SmdInfo.h"
@@ -33,9 +34,10 @@ const std::string kUsage =
     "  add-delta  Add delta of DELTA: all joints, or only joint NAME and the joints below it\n"
     "  inbetween  Add middle frames: N (1..200) frames after frame F, eased by V (-50..50)\n"
     "  recalc     Recalc selected join: joint NAME and below over frames F..L, eased by V\n"
-    "Exit status: 0 OUT written; 1 the file was refused or frames do not fit (the message\n"
-    "alone on stderr); 2 bad usage, a file that cannot be opened or written, an unknown joint,\n"
-    "or a model without frames. OUT is written only on success.\n"
+    "Exit status: 0 done (OUT written); 1 the file was refused or frames do not fit (the\n"
+    "message alone on stderr), or memory ran out; 2 bad usage, a file or folder that cannot be\n"
+    "opened or written, an unknown joint, or a model without frames. OUT is written only on\n"
+    "success.\n"
     "--textures  also opens the texture images the triangles name.\n";
 
 // Image plugins report details on their own; the reader's message is what scripts get to read.
@@ -46,10 +48,40 @@ int Usage() {
   return 2;
 }
 
-}  // namespace
+// info and write: MODEL and each ANIM through the reader alone, then the summary or OUT.
+int RunDocumentCommand(const std::vector<std::string>& args, bool textures) {
+  const bool write = args[0] == "write";
+  const size_t firstModel = write ? 2 : 1;
+  qInstallMessageHandler(DropQtMessages);
+  TGLActor actor;
+  ImageMaterialLibrary materials;
+  if (textures) actor.MaterialLibrary = &materials;
+  try {
+    const std::string out = write ? std::filesystem::absolute(args[1]).string() : std::string();
+    for (size_t i = firstModel; i < args.size(); ++i) MustOpen(args[i]);
+    try {
+      ReadLikeEditor(actor, args[firstModel], false);
+      for (size_t i = firstModel + 1; i < args.size(); ++i) ReadLikeEditor(actor, args[i], true);
+    } catch (const EDocumentError& e) {
+      throw CommandError{e.what()};
+    }
+    if (write) {
+      try {
+        actor.SaveFile(out);
+      } catch (const EDocumentError& e) {
+        throw UsageError{e.what()};  // OUT cannot be written, as for the batch commands
+      }
+    } else {
+      const std::string json = DocumentSummaryJson(actor);
+      std::fwrite(json.data(), 1, json.size(), stdout);
+    }
+  } catch (...) {
+    return ReportFailure(kUsage);
+  }
+  return 0;
+}
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int RunCommandLine(std::vector<std::string> args) {
   bool textures = false;
   std::erase_if(args, [&](const std::string& a) {
     if (a != "--textures") return false;
@@ -71,25 +103,16 @@ int main(int argc, char** argv) {
   }
   const bool write = command == "write";
   if ((command != "info" && !write) || args.size() < (write ? 3u : 2u)) return Usage();
-  const std::string out = write ? std::filesystem::absolute(args[1]).string() : std::string();
-  const size_t firstModel = write ? 2 : 1;
+  return RunDocumentCommand(args, textures);
+}
 
-  qInstallMessageHandler(DropQtMessages);
-  TGLActor actor;
-  ImageMaterialLibrary materials;
-  if (textures) actor.MaterialLibrary = &materials;
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever a command lets through still ends with a message and a status, never an abort.
   try {
-    ReadLikeEditor(actor, args[firstModel], false);
-    for (size_t i = firstModel + 1; i < args.size(); ++i) ReadLikeEditor(actor, args[i], true);
-    if (write) {
-      actor.SaveFile(out);
-    } else {
-      const std::string json = DocumentSummaryJson(actor);
-      std::fwrite(json.data(), 1, json.size(), stdout);
-    }
-  } catch (const std::exception& e) {  // the reader's and writer's messages, and any other
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+    return RunCommandLine({argv + 1, argv + argc});
+  } catch (...) {
+    return ReportFailure(kUsage);
   }
-  return 0;
 }

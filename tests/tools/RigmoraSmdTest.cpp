@@ -1,9 +1,7 @@
 // Runs the rigmora-smd program as a script would and checks its output and exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,35 +10,17 @@
 #include "document/Actor.h"
 #include "scene/ImageMaterialLibrary.h"
 #include "tests/document/SmdTestSupport.h"
+#include "tests/tools/ProgramRun.h"
 #include "tools/SmdInfo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ToolRun = ProgramRun;
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-  // ctest runs the tests of this program side by side: each process keeps its own error file.
-  const fs::path err =
-      fs::temp_directory_path() / ("rigmora-smd-test-" + std::to_string(getpid()) + ".err");
-  std::string command = Quoted(RIGMORA_SMD_PROGRAM);
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " 2>" + Quoted(err.string());
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = Slurp(err);
-  return run;
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& setup = "") {
+  return RunProgram(RIGMORA_SMD_PROGRAM, args, setup);
 }
 
 const std::string kTiny = std::string(RIGMORA_FIXTURES) + "/tiny/";
@@ -69,6 +49,28 @@ TEST(RigmoraSmd, TexturesAreOpenedOnlyWhenAsked) {
   EXPECT_EQ(missing.out, "");
   // The model names Skin.bmp; the file beside it is skin.bmp.
   EXPECT_EQ(RunTool({"--textures", "info", kTiny + "reference.smd"}).status, 0);
+}
+
+// Files are named in whatever bytes the file system holds; the summary stays valid JSON.
+TEST(RigmoraSmd, InfoShowsFileNamesAsText) {
+  const struct {
+    std::string name;  // without ".smd"
+    std::string json;
+  } cases[] = {
+      {"\xC3\xB6ut file", "\xC3\xB6ut file"},  // UTF-8
+      {"caf\xE9", "caf\xC3\xA9"},              // Latin-1
+  };
+  const fs::path folder = FreshTempFolder("tool-names");
+  for (const auto& c : cases) {
+    const fs::path model = folder / (c.name + ".smd");
+    fs::copy_file(kTiny + "reference.smd", model);
+    const ToolRun run = RunTool({"info", model.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"frameNames\":[\"" + c.json + ".smd time 0\"]"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("{\"name\":\"" + c.json + "\",\"start\":0"), std::string::npos)
+        << run.out;
+  }
 }
 
 TEST(RigmoraSmd, ReaderFailuresPrintTheMessageAlone) {
@@ -141,10 +143,25 @@ TEST(RigmoraSmdBatch, FailuresExitWithTheirStatusAndWriteNothing) {
   const std::string longDelta = kFixtures + "delta_add/too_many_frames/delta.smd";
   const std::string broken = (folder / "broken.smd").string();
   const std::string noFrames = (folder / "noframes.smd").string();
+  // Enough address space for the program, not for reading a file of half a gigabyte.
+  const std::string memoryLimit = "ulimit -v 262144; ";
+  const std::string big = (folder / "big.smd").string();
+  std::ofstream(big).close();
+  fs::resize_file(big, std::uintmax_t{512} << 20);  // sparse: costs no disk
+  // Every path is absolute, but the working folder is gone when the program starts.
+  const fs::path gone = folder / "gone";
+  const std::string workingFolderGone = "mkdir -p " + ShellQuoted(gone.string()) + " && cd " +
+                                        ShellQuoted(gone.string()) + " && rmdir " +
+                                        ShellQuoted(gone.string()) + " && ";
+  const std::string noFolder = (folder / "no/such/out.smd").string();
+  const std::string missing = (folder / "missing.smd").string();
+  const std::string cannotOpenMissing =
+      "rigmora-smd: Cannot open file \"" + missing + "\". No such file or directory";
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string err;  // the whole text for status 1, its first line for status 2
+    std::string setup = {};
   };
   const Case cases[] = {
       {{"add-delta", "--out", out, "--delta", longDelta, model},
@@ -188,19 +205,43 @@ TEST(RigmoraSmdBatch, FailuresExitWithTheirStatusAndWriteNothing) {
       {{"inbetween", "--out", out, "--after", "2", "--count", "1", model},
        2,
        "rigmora-smd: --after 2: no frame follows it"},
-      {{"save", "--out", out, (folder / "missing.smd").string()},
+      {{"recalc", "--out", out, "--first", "0", "--last", "2147483647", "--joint", "root", model},
        2,
-       "rigmora-smd: Cannot open file \"" + (folder / "missing.smd").string() +
-           "\". No such file or directory"},
-      {{"save", "--out", (folder / "no/such/out.smd").string(), model}, 2, "rigmora-smd: "},
+       "rigmora-smd: --first and --last must name at least three frames of the document",
+       memoryLimit},
+      {{"recalc", "--out", out, "--first", "2147483647", "--last", "-2147483648", "--joint", "root",
+        model},
+       2,
+       "rigmora-smd: --first and --last must name at least three frames of the document",
+       memoryLimit},
+      {{"save", "--out", out, "--add", big, model}, 1, "rigmora-smd: out of memory\n", memoryLimit},
+      {{"write", out, model, big}, 1, "rigmora-smd: out of memory\n", memoryLimit},
+      {{"save", "--out", out, model},
+       2,
+       "rigmora-smd: filesystem error: cannot get current path",
+       workingFolderGone},
+      {{"write", out, model},
+       2,
+       "rigmora-smd: filesystem error: cannot get current path",
+       workingFolderGone},
+      {{"save", "--out", out, missing}, 2, cannotOpenMissing},
+      {{"write", out, missing}, 2, cannotOpenMissing},
+      {{"write", out, model, missing}, 2, cannotOpenMissing},
+      {{"info", missing}, 2, cannotOpenMissing},
+      {{"save", "--out", noFolder, model}, 2, "rigmora-smd: Cannot create file \"" + noFolder},
+      {{"inbetween", "--out", noFolder, "--after", "0", "--count", "1", model},
+       2,
+       "rigmora-smd: Cannot create file \"" + noFolder},
+      {{"delta", "--out", noFolder, model}, 2, "rigmora-smd: Cannot create file \"" + noFolder},
+      {{"write", noFolder, model}, 2, "rigmora-smd: Cannot create file \"" + noFolder},
       {{"delta", "--out", out, noFrames}, 2, "rigmora-smd: the model has no frames"},
       {{"add-delta", "--out", out, "--delta", longDelta, noFrames},
        2,
        "rigmora-smd: the model has no frames"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = RunTool(c.args);
-    EXPECT_EQ(run.status, c.status) << c.err;
+    const ToolRun run = RunTool(c.args, c.setup);
+    EXPECT_EQ(run.status, c.status) << c.err << "\n" << run.err;
     if (c.status == 1) {
       EXPECT_EQ(run.err, c.err);
     } else {
@@ -209,6 +250,37 @@ TEST(RigmoraSmdBatch, FailuresExitWithTheirStatusAndWriteNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(out)) << c.err;
   }
+}
+
+// The README's example of add-delta, run as written from the top of the source tree.
+TEST(RigmoraSmdBatch, ReadmeAddDeltaExampleWorksOnTheBareModel) {
+  const std::string source = RIGMORA_SOURCE_DIR;
+  const std::string readme = Slurp(source + "/README.md");
+  const size_t example = readme.find("rigmora-smd add-delta --add");
+  ASSERT_NE(example, std::string::npos);
+  const size_t begin = readme.rfind("```\n", example) + 4;
+  std::string script = readme.substr(begin, readme.find("```", example) - begin);
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"examples/", ShellQuoted(source + "/examples") + "/"},
+        {"build/tools/rigmora-smd", ShellQuoted(RIGMORA_SMD_PROGRAM)}}) {
+    for (size_t at = 0; (at = script.find(from, at)) != std::string::npos; at += to.size())
+      script.replace(at, from.size(), to);
+  }
+  const fs::path folder = FreshTempFolder("tool-readme-delta");
+  const std::string inFolder = "cd " + ShellQuoted(folder.string()) + " && ";
+  const ProgramRun run = RunProgram("sh", {"-e", "-c", script}, inFolder);
+  ASSERT_EQ(run.status, 0) << script << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string result = Slurp(folder / "walk_idle.smd");
+  size_t frames = 0;
+  for (size_t at = 0; (at = result.find("\ntime ", at)) != std::string::npos; ++at) ++frames;
+  EXPECT_EQ(frames, 31u);  // the rest frame and the walk's 30
+  // The idle's differences were added: the walk alone is another file.
+  ASSERT_EQ(RunTool({"save", "--add", source + "/examples/walk.smd", "--out",
+                     (folder / "walk.smd").string(), source + "/examples/humanoid.smd"})
+                .status,
+            0);
+  EXPECT_NE(result, Slurp(folder / "walk.smd"));
 }
 
 TEST(RigmoraSmdBatch, HelpPrintsTheUsage) {
@@ -220,7 +292,8 @@ TEST(RigmoraSmdBatch, HelpPrintsTheUsage) {
   }
 }
 
-TEST(RigmoraSmd, JsonStringsCarryEveryByteAsItsLatin1Character) {
+// UTF-8 text stays as it is; every byte outside it is the character of its code.
+TEST(RigmoraSmd, JsonStringsKeepUtf8TextAndCarryOtherBytesAsLatin1) {
   struct Case {
     std::string bytes;
     std::string json;
@@ -232,6 +305,17 @@ TEST(RigmoraSmd, JsonStringsCarryEveryByteAsItsLatin1Character) {
       {"tab\there\n", "\"tab\\u0009here\\u000a\""},
       {"caf\xE9", "\"caf\xC3\xA9\""},
       {"\xFF\x80", "\"\xC3\xBF\xC2\x80\""},
+      {"\xC3\xB6ut file.smd", "\"\xC3\xB6ut file.smd\""},            // two bytes
+      {"\xE2\x82\xAC 5", "\"\xE2\x82\xAC 5\""},                      // three
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},                  // four
+      {"\xF4\x8F\xBF\xBF", "\"\xF4\x8F\xBF\xBF\""},                  // the last character
+      {"\xC3(", "\"\xC3\x83(\""},                                    // cut by plain text
+      {"a\xE2\x82", "\"a\xC3\xA2\xC2\x82\""},                        // cut by the end
+      {"\xC0\xAF", "\"\xC3\x80\xC2\xAF\""},                          // overlong
+      {"\xE0\x80\xAF", "\"\xC3\xA0\xC2\x80\xC2\xAF\""},              // overlong
+      {"\xED\xA0\x80", "\"\xC3\xAD\xC2\xA0\xC2\x80\""},              // a surrogate
+      {"\xF4\x90\x80\x80", "\"\xC3\xB4\xC2\x90\xC2\x80\xC2\x80\""},  // beyond U+10FFFF
+      {"\xB6\xC3\xB6", "\"\xC2\xB6\xC3\xB6\""},                      // a stray continuation
   };
   for (const Case& c : cases) EXPECT_EQ(JsonString(c.bytes), c.json) << c.bytes;
 }
