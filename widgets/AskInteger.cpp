@@ -18,6 +18,22 @@ namespace {
 // a * b / c rounded to the nearest whole number.
 int Scaled(int a, int b, int c) { return int(std::lround(double(a) * b / c)); }
 
+// A number box that takes typed digits. A number typed outside the range (one that is still
+// being typed, such as 2 where the least is 10) becomes the nearest end of the range when the
+// text is taken, instead of being dropped for the value shown before.
+class IntegerBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  void fixup(QString& input) const override {
+    QSpinBox::fixup(input);
+    bool isNumber = false;
+    const qlonglong typed = locale().toLongLong(input.trimmed(), &isNumber);
+    if (isNumber) input = textFromValue(int(std::clamp<qlonglong>(typed, minimum(), maximum())));
+  }
+};
+
 }  // namespace
 
 QSize AverageCharExtent(const QFontMetrics& metrics) {
@@ -42,13 +58,13 @@ bool AskInteger(QWidget* parent, const QString& caption, const QString& prompt, 
   label->adjustSize();
   label->move(left, Scaled(8, uy, 8));
 
-  // The edit box is read-only; the arrows and the Up/Down keys still step the value.
-  auto* box = new QSpinBox(&form);
+  // Typed digits, the arrows, the Up/Down and Page Up/Down keys all change the value; the box
+  // refuses digits that could only lead further out of the range.
+  auto* box = new IntegerBox(&form);
   QLineEdit* edit = box->findChild<QLineEdit*>();
   box->setRange(minimum, maximum);
   box->setSingleStep(std::max(step, 1));
   box->setValue(std::clamp(value, minimum, maximum));
-  edit->setReadOnly(true);
   edit->setMaxLength(255);
   box->setAccessibleName(prompt);
   label->setBuddy(box);
@@ -70,7 +86,12 @@ bool AskInteger(QWidget* parent, const QString& caption, const QString& prompt, 
   box->setFocus();
 
   const bool confirmed = form.exec() == QDialog::Accepted;
-  if (confirmed) value = static_cast<std::int16_t>(box->value());
+  if (confirmed) {
+    // OK may be clicked while the typed text is not yet a value of the range: it is taken as
+    // it would be on leaving the box.
+    box->interpretText();
+    value = static_cast<std::int16_t>(box->value());
+  }
   if (active) active->activateWindow();
   return confirmed;
 }

@@ -10,9 +10,10 @@ class QWidget;
 // text height, in pixels: the unit the integer prompt is laid out in.
 QSize AverageCharExtent(const QFontMetrics& metrics);
 
-// The modal integer prompt: the prompt text over a read-only number box whose up-down arrows
-// (and the Up/Down keys) move the value by step within minimum..maximum, with OK and Cancel.
-// The start value is limited to the range. On OK value becomes the chosen number, taken as a
+// The modal integer prompt: the prompt text over a number box, with OK and Cancel. Typed digits
+// set the value; the up-down arrows (and the Up/Down keys) move it by step. The value never
+// leaves minimum..maximum: the start value is limited to the range, and a number typed outside
+// it becomes the nearest end of the range. On OK value becomes the chosen number, taken as a
 // signed 16-bit number, and the result is true; otherwise value stays. The window active before
 // is made active again however the prompt closes.
 bool AskInteger(QWidget* parent, const QString& caption, const QString& prompt, int& value,

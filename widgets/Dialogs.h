@@ -61,8 +61,9 @@ class TDialogs {
   // The colour dialog, opened fully and starting at color; on OK stores the choice in color and
   // returns true.
   virtual bool ChooseColor(QColor& color) = 0;
-  // The integer prompt: value (in and out) is limited to minimum..maximum first and changes only
-  // in steps of step; true on OK, and value is left alone otherwise.
+  // The integer prompt: value (in and out) is limited to minimum..maximum first; the user types
+  // a number or steps it by step, and the answer stays within the range; true on OK, and value
+  // is left alone otherwise.
   virtual bool AskInteger(const QString& caption, const QString& prompt, int& value, int minimum,
                           int maximum, int step) = 0;
   // A folder chooser starting at folder; on OK stores the chosen folder and returns true.

@@ -55,13 +55,48 @@ TEST(AskInteger, ArrowKeysStepAndOkTakesTheValue) {
     auto* box = dialog->findChild<QSpinBox*>();
     QTest::keyClick(box, Qt::Key_Up);
     QTest::keyClick(box, Qt::Key_Up);
-    QTest::keyClick(box, Qt::Key_5);  // the box is read-only: typing changes nothing
     Button(dialog, "OK")->click();
   });
   int value = 12;
   EXPECT_TRUE(AskInteger(nullptr, "How many frames add ?", "Frames range: 1 >= value >= 200",
                          value, 1, 200, 1));
   EXPECT_EQ(value, 14);
+}
+
+TEST(AskInteger, TypedDigitsSetTheValueWithinTheRange) {
+  const struct {
+    const char* typed;
+    int minimum, maximum, start;
+    bool pressEnter;  // confirmed with Enter in the box rather than a click on OK
+    int answer;
+  } cases[] = {
+      {"2", 1, 200, 12, false, 2},
+      {"25", 1, 200, 12, false, 25},
+      {"25", 1, 200, 12, true, 25},
+      {"-7", -50, 50, 80, false, -7},
+      {"250", 1, 200, 12, false, 25},  // the digit that would leave the range is refused
+      {"80", -50, 50, 0, false, 8},
+      {"5", 10, 200, 12, false, 10},  // a number still short of the range takes its nearest end
+      {"5", 10, 200, 12, true, 10},
+      {"x", 1, 200, 12, false, 12},  // no number: the value stays
+  };
+  for (const auto& c : cases) {
+    WhenModal([&c](QWidget* dialog) {
+      auto* box = dialog->findChild<QSpinBox*>();
+      // The start value is selected, so the first digit replaces it.
+      QTest::keyClicks(box, c.typed);
+      if (c.pressEnter) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else {
+        Button(dialog, "OK")->click();
+      }
+    });
+    int value = c.start;
+    EXPECT_TRUE(AskInteger(nullptr, "Input speeding-up", "Type a number", value, c.minimum,
+                           c.maximum, 1))
+        << c.typed;
+    EXPECT_EQ(value, c.answer) << "typed " << c.typed << " in " << c.minimum << ".." << c.maximum;
+  }
 }
 
 TEST(RunProgram, MergesBothStreamsAndNeverUsesAShell) {
