@@ -14,8 +14,12 @@ void TForm1::Content1Click() {
   const QString installed = ProgramFolderLong() + QStringLiteral("../share/doc/rigmora/index.html");
   if (!QFileInfo::exists(page) && QFileInfo::exists(installed))
     page = QDir::cleanPath(installed);
-  // What the desktop does with the page (or a missing one) is the browser's business.
-  Dialogs().OpenUrl(QUrl::fromLocalFile(page));
+  // What the desktop does with the page is the browser's business; without a desktop to hand it
+  // to, the user is told where the page is.
+  if (!Dialogs().OpenUrl(QUrl::fromLocalFile(page)))
+    Dialogs().ShowMessage(QStringLiteral("No program to show the help page was found.\n"
+                                         "The page is ") +
+                          QDir::toNativeSeparators(page));
 }
 
 QString TForm1::AboutText() {

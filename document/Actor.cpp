@@ -21,6 +21,19 @@ void TGLActor::Clear() {
   NotifyChanged();
 }
 
+void TGLActor::SwapDocument(TGLActor& other) {
+  Skeleton.Swap(other.Skeleton);
+  MeshObjects.swap(other.MeshObjects);
+  Animations.Swap(other.Animations);
+  std::swap(currentFrame_, other.currentFrame_);
+  std::swap(startFrame_, other.startFrame_);
+  std::swap(endFrame_, other.endFrame_);
+  std::swap(frameDelta_, other.frameDelta_);
+  std::swap(pendingAnimation_, other.pendingAnimation_);
+  NotifyChanged();
+  other.NotifyChanged();
+}
+
 void TGLActor::ReadFile(const std::string& fileName) {
   const TVectorFileFormat& format = VectorFileFormatFor(fileName);
   const TFileBytes bytes = ReadFileBytes(fileName);

@@ -56,6 +56,10 @@ class TGLActor {
   void SaveFile(const std::string& fileName);
   // Empties animations, meshes and skeleton, and puts the playing range back at frame 0.
   void Clear();
+  // Exchanges the document (skeleton, frames, meshes, animations) and the playing range and
+  // position with other, so a file read into a fresh actor replaces this one's only once it
+  // has been read completely. Playback settings stay with each actor.
+  void SwapDocument(TGLActor& other);
 
   int CurrentFrame() const { return currentFrame_; }
   // Unchanged value: nothing happens. Otherwise clamps to the frames, zeroes the frame delta,

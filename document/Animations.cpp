@@ -1,6 +1,7 @@
 #include "document/Animations.h"
 
 #include <stdexcept>
+#include <utility>
 #include <string>
 
 #include "document/Actor.h"
@@ -36,6 +37,12 @@ void TActorAnimation::SetReference(TActorAnimationReference value) {
   SetEndFrame(endFrame_);
 }
 
+void TActorAnimations::Swap(TActorAnimations& other) {
+  items_.swap(other.items_);
+  for (auto& item : items_) item->owner_ = this;
+  for (auto& item : other.items_) item->owner_ = &other;
+}
+
 void TActorAnimations::Delete(int index) {
   if (index < 0 || index >= Count())
     throw std::out_of_range("TActorAnimations::Delete: animation index " + std::to_string(index) +
@@ -69,12 +76,20 @@ void TActorAnimation::FixSlide() {
   const TAffineVector last = frames[e].Position[0];
   const TAffineVector d{last.X - first.X, last.Y - first.Y, last.Z - first.Z};
   const float f = -1.0f / static_cast<float>(e - s);
+  // Huge coordinates saturate at the largest single instead of becoming infinity or NaN: only
+  // a sum that overflows single range is worked again wider.
+  const auto shifted = [](float value, float factor, float delta, float a, float b) {
+    const float plain = value + factor * delta;
+    if (std::isfinite(plain)) return plain;
+    return SaturatedSingle(value + factor * (static_cast<long double>(b) - a));
+  };
   for (int k = s; k <= e; ++k) {
     TSkeletonFrame& frame = frames[k];
     if (frame.Position.empty()) continue;
     const float factor = static_cast<float>(k - s) * f;
     TAffineVector& p = frame.Position[0];
-    p = {p.X + factor * d.X, p.Y + factor * d.Y, p.Z + factor * d.Z};
+    p = {shifted(p.X, factor, d.X, first.X, last.X), shifted(p.Y, factor, d.Y, first.Y, last.Y),
+         shifted(p.Z, factor, d.Z, first.Z, last.Z)};
     frame.FlushLocalMatrices();
   }
 }

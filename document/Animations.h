@@ -30,6 +30,7 @@ class TActorAnimation {
   void FixSlide();
 
  private:
+  friend class TActorAnimations;
   int FrameCount() const;
   int Clamp(int value) const;
 
@@ -54,6 +55,8 @@ class TActorAnimations {
   // changing nothing.
   void Delete(int index);
   void Clear() { items_.clear(); }
+  // Exchanges the entries of the two collections; each entry then belongs to its new one.
+  void Swap(TActorAnimations& other);
   // The first entry whose name equals name ignoring ASCII letter case, or nullptr.
   TActorAnimation* FindName(const std::string& name) const;
   // Index of the FindName result, or -1.

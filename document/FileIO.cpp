@@ -1,6 +1,7 @@
 #include "document/FileIO.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -95,35 +96,131 @@ TFileBytes ReadFileBytes(const std::string& fileName) {
   return bytes;
 }
 
+namespace {
+
+// Writes all of text to fd from its current offset; false with errno set on failure.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The file a save replaces: the end of the chain of symbolic links starting at name (which need
+// not exist). A chain longer than the system allows fails with ELOOP, as opening it would.
+std::string FollowLinks(std::string name, int& error) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+    std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = readlink(name.c_str(), link.data(), link.size());
+    if (length < 0) {
+      error = errno;
+      return {};
+    }
+    link.resize(static_cast<size_t>(length));
+    if (link.empty() || link.front() != '/') {
+      const size_t slash = name.rfind('/');
+      link = (slash == std::string::npos ? std::string() : name.substr(0, slash + 1)) + link;
+    }
+    name = std::move(link);
+  }
+  error = ELOOP;
+  return {};
+}
+
+// A save that runs past the file-size limit must fail with EFBIG and clean up, not kill the
+// program with SIGXFSZ before it can.
+void IgnoreFileSizeSignal() {
+  static const bool ignored = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
+// Rewrites the file behind fd with text when its folder cannot take a temporary file. Room is
+// reserved first, so a full disk or the size limit fails before the old content is touched.
+int WriteInPlace(int fd, std::string_view text) {
+  const off_t size = static_cast<off_t>(text.size());
+  if (size > 0) {
+    const int reserved = posix_fallocate(fd, 0, size);
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return reserved;
+  }
+  if (lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, text) || ftruncate(fd, size) != 0 ||
+      fsync(fd) != 0)
+    return errno;
+  return 0;
+}
+
+}  // namespace
+
 void WriteFileAtomically(const std::string& fileName, std::string_view text) {
-  namespace fs = std::filesystem;
   const auto fail = [&](int error) {
     throw EDocumentError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
   };
-  // Saving through a link replaces the file it points to, not the link.
-  std::error_code ec;
-  const fs::path target =
-      fs::is_symlink(fileName, ec) ? fs::weakly_canonical(fileName, ec) : fs::path(fileName);
-  std::random_device random;
-  const std::string temporary =
-      target.string() + ".~" + std::to_string(random() % 1000000) + ".tmp";
-  {
-    FilePtr file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) fail(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-                         std::fflush(file.get()) == 0;
-    const int error = errno;
-    if (!written || std::fclose(file.release()) != 0) {
-      std::remove(temporary.c_str());
-      fail(written ? errno : error);
-    }
+  IgnoreFileSizeSignal();
+  // Saving through a link writes the file it points to (made if missing), not the link.
+  int error = 0;
+  const std::string target = FollowLinks(fileName, error);
+  if (error) fail(error);
+  // The file's own permission decides: a file that may not be written is refused, never
+  // replaced, even when its folder would allow the replacement.
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  int oldFd = -1;
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) fail(EISDIR);
+    oldFd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (oldFd < 0) fail(errno);
   }
-  // The new file keeps the permissions of the one it replaces.
-  const fs::file_status old = fs::status(target, ec);
-  if (!ec && fs::exists(old)) fs::permissions(temporary, old.permissions(), ec);
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    std::remove(temporary.c_str());
-    fail(ec.value());
+  struct FdCloser {
+    int fd;
+    ~FdCloser() {
+      if (fd >= 0) close(fd);
+    }
+  } oldCloser{oldFd};
+  // Only a regular file is replaced by renaming; a device or a pipe is written as it is.
+  if (exists && !S_ISREG(old.st_mode)) {
+    if (!WriteAll(oldFd, text)) fail(errno);
+    return;
+  }
+  std::random_device random;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = target + ".~" + std::to_string(random() % 1000000) + ".tmp";
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int createError = errno;
+    // A writable file in a folder that takes no new files is written where it is.
+    if (exists && (createError == EACCES || createError == EPERM || createError == EROFS)) {
+      if (const int inPlace = WriteInPlace(oldFd, text)) fail(inPlace);
+      return;
+    }
+    fail(createError);
+  }
+  // The new file keeps the permissions of the one it replaces (best effort: the content matters).
+  if (exists) (void)fchmod(fd, old.st_mode & 07777);
+  bool written = WriteAll(fd, text) && fsync(fd) == 0;
+  int writeError = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    writeError = errno;
+  }
+  if (written && rename(temporary.c_str(), target.c_str()) != 0) {
+    written = false;
+    writeError = errno;
+  }
+  if (!written) {
+    unlink(temporary.c_str());
+    fail(writeError);
   }
 }

@@ -31,5 +31,9 @@ class TFileBytes {
 TFileBytes ReadFileBytes(const std::string& fileName);
 
 // Writes text to a temporary file beside fileName and renames it over fileName, so the old file
-// stays intact unless the new one was written completely. Throws EDocumentError on failure.
+// stays intact unless the new one was written completely. A file that may not be written is
+// refused; a link is written through to its target; a writable file in a folder that takes no
+// new files is rewritten in place (room reserved first). The rename gives a hard-linked file a
+// new inode, so its other names keep the old content. No temporary file outlives a failure.
+// Throws EDocumentError("Cannot create file \"<name>\". <reason>") on failure.
 void WriteFileAtomically(const std::string& fileName, std::string_view text);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <vector>
 
 #include "document/BigAllocator.h"
@@ -12,6 +14,15 @@ struct TAffineVector {
   friend bool operator==(const TAffineVector&, const TAffineVector&) = default;
 };
 using TAffineVectorList = std::vector<TAffineVector, TBigAllocator<TAffineVector>>;
+
+// A value computed wider stored as a single that is always finite: beyond single range it keeps
+// its sign at the largest single, and a NaN is 0. Sums of huge coordinates never make infinity.
+inline float SaturatedSingle(long double value) {
+  if (std::isnan(value)) return 0;
+  if (value > FLT_MAX) return FLT_MAX;
+  if (value < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(value);
+}
 
 // True when all three components are equal bit for bit (so 0 and -0 differ, NaN equals itself).
 bool SameBits(const TAffineVector& a, const TAffineVector& b);

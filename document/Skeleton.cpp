@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 TSkeletonBoneList::~TSkeletonBoneList() { Clear(); }
 
@@ -143,6 +144,19 @@ void TSkeleton::ComputeGlobalMatrices(const TSkeletonFrame& pose) {
                               : TMatrix::Identity();
     bone.GlobalMatrix = local * bone.Parent()->GlobalMatrix;
   });
+}
+
+void TSkeletonBoneList::SwapBones(TSkeletonBoneList& other) {
+  items_.swap(other.items_);
+  for (auto& bone : items_) bone->parent_ = this;
+  for (auto& bone : other.items_) bone->parent_ = &other;
+}
+
+void TSkeleton::Swap(TSkeleton& other) {
+  RootBones.SwapBones(other.RootBones);
+  std::swap(Frames, other.Frames);
+  std::swap(currentPose_, other.currentPose_);
+  std::swap(hasCurrentPose_, other.hasCurrentPose_);
 }
 
 void TSkeleton::Clear() {

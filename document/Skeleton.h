@@ -25,6 +25,8 @@ class TSkeletonBoneList {
   TSkeletonBone& Add();
   // Destroys every bone below this list (without deep recursion, so any depth is safe).
   void Clear();
+  // Exchanges the bones of the two lists; each moved bone names its new list as parent.
+  void SwapBones(TSkeletonBoneList& other);
   // Depth first, items in order: each bone compares its own id, then searches its children.
   TSkeletonBone* FindBone(int boneId) const;
   // Number of bones below this list, at every depth.
@@ -54,6 +56,7 @@ class TSkeletonBone : public TSkeletonBoneList {
   uint32_t Color = 0xFFFFFFFFu;
 
  private:
+  friend class TSkeletonBoneList;
   TSkeletonBoneList* parent_;
 };
 
@@ -148,6 +151,8 @@ class TSkeleton {
 
   // Removes bones, frames and the displayed pose.
   void Clear();
+  // Exchanges bones, frames and the displayed pose with other.
+  void Swap(TSkeleton& other);
 
  private:
   TSkeletonFrame currentPose_;

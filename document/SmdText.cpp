@@ -254,14 +254,14 @@ float ExactReal(const char* number, const char* end) {
   float value = 0;
   const auto result = std::from_chars(number, end, value);
   if (result.ec != std::errc::result_out_of_range) return value;
-  // Beyond single range: what storing the exact value as a single gives (infinity or zero).
+  // Beyond single range: too small rounds to zero; too big is a number the document cannot hold,
+  // read as 0 like any other unusable number, never as infinity.
   double wide = 0;
-  if (std::from_chars(number, end, wide).ec == std::errc()) return static_cast<float>(wide);
-  const std::string_view text(number, static_cast<size_t>(end - number));
-  const bool tiny =
-      text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
-  const float magnitude = tiny ? 0.0f : INFINITY;
-  return *number == '-' ? -magnitude : magnitude;
+  if (std::from_chars(number, end, wide).ec == std::errc()) {
+    const float single = static_cast<float>(wide);
+    return std::isfinite(single) ? single : std::copysign(0.0f, single);
+  }
+  return *number == '-' ? -0.0f : 0.0f;
 }
 
 }  // namespace

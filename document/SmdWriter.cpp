@@ -76,6 +76,7 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 char* FormatFixedSlowly(char* out, float value, int decimals) {
+  if (!std::isfinite(value)) value = 0;  // a file never holds inf or nan: no reader takes them
   const int length = std::snprintf(out, 64, "%.*f", decimals, double(value));
   for (int i = 0; i < length; ++i)
     if (out[i] == ',') out[i] = '.';  // whatever the C locale says, files carry a point

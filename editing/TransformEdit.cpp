@@ -52,7 +52,7 @@ float* TaggedComponent(TAffineVector& v, int tag) {
 float WrapAngle(long double angle) {
   if (angle > kTwoPi) angle -= kTwoPi;
   if (angle < -kTwoPi) angle += kTwoPi;
-  return static_cast<float>(angle);
+  return SaturatedSingle(angle);
 }
 
 float DegreesToRadians(double degrees) { return static_cast<float>(degrees * kPi / 180); }
@@ -71,7 +71,7 @@ void ApplyPositionEdit(TSkeletonFrameList& frames, const std::vector<int>& selec
   ApplyDifference(
       frames, selectedFrames, currentFrame, 0, tag, entered,
       [](TSkeletonFrame& frame) -> TAffineVectorList& { return frame.Position; },
-      [](long double value) { return static_cast<float>(value); });
+      [](long double value) { return SaturatedSingle(value); });
 }
 
 std::optional<double> ParseLocaleNumber(const std::string& text, char decimalSeparator) {

@@ -56,6 +56,16 @@ void AddFileFromItsFolder(TGLActor& actor, const std::string& path) {
     RollBackTo(actor, mark);
     throw;
   }
+  // An empty skeleton block still gets an entry, clamped onto the document's own last frame;
+  // taking that range as the file's would later edit or delete a frame the file never had.
+  if (actor.Skeleton.Frames.Count() == mark.Frames) {
+    RollBackTo(actor, mark);
+    throw EDocumentError(NoFramesMessage(path));
+  }
+}
+
+std::string NoFramesMessage(const std::string& path) {
+  return "The file \"" + path + "\" holds no frames: nothing was added.";
 }
 
 AddAnimResult AddAnim(TGLActor& actor, EditorState& state, const std::string& path, bool ask,

@@ -30,8 +30,12 @@ void RollBackTo(TGLActor& actor, const DocumentMark& mark);
 // added), with the file's folder as the working folder and its bare name as the resource name, so
 // frames carry the bare name and textures are found beside the file. The working folder is
 // restored afterwards. On any failure the document is rolled back to its frames, entries and
-// meshes from before the call and the exception (the reader's EDocumentError) passes on.
+// meshes from before the call and the exception (the reader's EDocumentError) passes on. A file
+// with no frames adds nothing: EDocumentError(NoFramesMessage(path)).
 void AddFileFromItsFolder(TGLActor& actor, const std::string& path);
+
+// "The file "<path>" holds no frames: nothing was added."
+std::string NoFramesMessage(const std::string& path);
 
 // What the window does once AddAnim is done.
 struct AddAnimResult {

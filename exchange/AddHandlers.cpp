@@ -34,7 +34,7 @@ void ShowCurrentFrameAgain(TForm1& form) {
 }  // namespace
 
 void TForm1::Mergefile1Click() {
-  ApplyStartFolderRule(OpenDialog3, ProgramFolder());
+  ApplyStartFolderRule(OpenDialog3, DocumentFolder());
   if (!dialogs_->Execute(OpenDialog3)) return;
   AddAnim(OpenDialog3.FileName, true, true, true);
 }
@@ -48,7 +48,7 @@ void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage)
 }
 
 void TForm1::Adddelta1Click() {
-  ApplyStartFolderRule(OpenDialog4, ProgramFolder());
+  ApplyStartFolderRule(OpenDialog4, DocumentFolder());
   if (!dialogs_->Execute(OpenDialog4)) return;
   const AddDeltaResult result =
       AddDelta(Actor1, State, QFile::encodeName(OpenDialog4.FileName).toStdString(),

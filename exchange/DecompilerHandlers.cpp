@@ -1,4 +1,5 @@
 // Options > mdl decompiler: runs an outside MDL decompiler on a chosen model.
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <stdexcept>
@@ -30,15 +31,21 @@ QString TForm1::MdlDecompilerPath() {
 
 void TForm1::Decompilemodels1Click() {
   Guarded([this] {
-    ApplyStartFolderRule(OpenDialog2, ProgramFolder());
+    ApplyStartFolderRule(OpenDialog2, DocumentFolder());
     if (!Dialogs().Execute(OpenDialog2)) return;
     const DisabledWhileAlive disabled(*this);
     const QString program = MdlDecompilerPath();
     // What the decompiler prints, errors included, is its own business.
     QString output;
-    if (program.isEmpty() ||
-        Dialogs().RunProgram(program, {OpenDialog2.FileName}, ProgramFolderLong(), output) ==
-            TProgramRun::NotStarted)
-      throw std::runtime_error("Could not execute command line!");
+    // The second line says what was looked for, so the user knows where to put the program.
+    if (program.isEmpty())
+      throw std::runtime_error(
+          "Could not execute command line!\nNo decompiler named \"mdldec\" was found in " +
+          QDir::toNativeSeparators(ProgramFolderLong()).toStdString() + " or on PATH.");
+    if (Dialogs().RunProgram(program, {OpenDialog2.FileName}, ProgramFolderLong(), output) ==
+        TProgramRun::NotStarted)
+      throw std::runtime_error("Could not execute command line!\nThe decompiler " +
+                               QDir::toNativeSeparators(program).toStdString() +
+                               " could not be started.");
   });
 }

@@ -13,12 +13,16 @@
 
 namespace {
 
+// Single minus single, as stored; a result beyond single range saturates instead of becoming
+// infinity.
 TAffineVector Minus(const TAffineVector& a, const TAffineVector& b) {
-  return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
+  return {SaturatedSingle(double(a.X) - b.X), SaturatedSingle(double(a.Y) - b.Y),
+          SaturatedSingle(double(a.Z) - b.Z)};
 }
 
 TAffineVector Plus(const TAffineVector& a, const TAffineVector& b) {
-  return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
+  return {SaturatedSingle(double(a.X) + b.X), SaturatedSingle(double(a.Y) + b.Y),
+          SaturatedSingle(double(a.Z) + b.Z)};
 }
 
 // Every occurrence of from in text, compared ignoring ASCII case, replaced by to.
@@ -59,17 +63,28 @@ int AnimationFrames(const TGLActor& actor, int index) {
 }  // namespace
 
 std::string ProposeDeltaName(const std::string& lastName, int frameCount) {
+  // Only the file name is looked at: a "." or "_delta" in a folder name stays as it is.
+  const size_t slash = lastName.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : lastName.substr(0, slash + 1);
+  const std::string name = lastName.substr(folder.size());
   const std::string count = std::to_string(frameCount);
-  const size_t delta = lastName.find("_delta");
-  const size_t f = delta == std::string::npos ? delta : lastName.find('f', delta + 6);
+  const size_t delta = name.find("_delta");
+  const size_t f = delta == std::string::npos ? delta : name.find('f', delta + 6);
+  std::string proposed;
   if (f == std::string::npos || f == delta + 6) {
-    const size_t dot = lastName.rfind('.');
-    if (dot == std::string::npos) return lastName + "_delta" + count + "f.";
-    return lastName.substr(0, dot) + "_delta" + count + "f." + lastName.substr(dot + 1);
+    const size_t dot = name.rfind('.');
+    proposed = dot == std::string::npos
+                   ? name + "_delta" + count + "f."
+                   : name.substr(0, dot) + "_delta" + count + "f." + name.substr(dot + 1);
+  } else {
+    const std::string m = name.substr(delta + 6, f - delta - 6);
+    proposed = m == count ? name : ReplaceAllIgnoringCase(name, "_delta" + m + "f", "_delta" + count + "f");
   }
-  const std::string m = lastName.substr(delta + 6, f - delta - 6);
-  if (m == count) return lastName;
-  return ReplaceAllIgnoringCase(lastName, "_delta" + m + "f", "_delta" + count + "f");
+  // Only .smd files can be saved: a name without that extension gets it.
+  const size_t dot = proposed.rfind('.');
+  const bool smd = dot != std::string::npos && SameTextIgnoringCase(proposed.substr(dot), ".smd");
+  if (!smd) proposed = (dot + 1 == proposed.size() ? proposed.substr(0, dot) : proposed) + ".smd";
+  return folder + proposed;
 }
 
 std::string ProposeDeltaName(const TGLActor& actor, const std::string& lastName) {

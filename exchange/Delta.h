@@ -11,10 +11,11 @@ struct EditorState;
 // The question Add delta asks before adding: Yes limits the delta to the selected joint's subtree.
 inline constexpr const char* kDeltaSubtreeQuestion = "Add only for selected joint and below ?";
 
-// The file name Save delta proposes from the dialog's last name for frameCount frames: an
-// existing "_delta<m>f" (the first "_delta", then the first "f" after it) is renumbered to
-// frameCount wherever it occurs (ignoring case); a name without one gets "_delta<frameCount>f"
-// before its last "." (at its end, followed by ".", when it has no ".").
+// The file name Save delta proposes from the dialog's last name for frameCount frames, looking
+// at the file name only (its folder is kept as it is): an existing "_delta<m>f" (the first
+// "_delta", then the first "f" after it) is renumbered to frameCount wherever it occurs
+// (ignoring case); a name without one gets "_delta<frameCount>f" before its last "." (at its
+// end when it has none). A name that then does not end in ".smd" gets it, so it can be saved.
 std::string ProposeDeltaName(const std::string& lastName, int frameCount);
 
 // ProposeDeltaName for the frame count of animation 0 (no animation: 0 frames).

@@ -1,5 +1,6 @@
 #include "exchange/Preview.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -12,14 +13,16 @@ std::string PreviewStatusText(const std::string& name, int frameCount) {
   return "Animation Name : " + name + " Frames Count : " + std::to_string(frameCount);
 }
 
-void RemovePreviewAnimation(TGLActor& actor, const EditorState& state) {
+void RemovePreviewAnimation(TGLActor& actor, EditorState& state) {
   TActorAnimations& animations = actor.Animations;
   const int preview = state.PreviewAnimation;
-  if (preview >= 0 && animations.Count() == preview + 1) {
+  if (preview >= 0 && animations.Count() == preview + 1 && state.PreviewFirstFrame >= 0) {
     const TActorAnimation& last = animations[preview];
-    for (int k = last.EndFrame(); k >= last.StartFrame(); --k)
-      if (k >= 0 && k < actor.Skeleton.Frames.Count()) actor.Skeleton.Frames.Delete(k);
+    const int first = std::max(last.StartFrame(), state.PreviewFirstFrame);
+    for (int k = last.EndFrame(); k >= first; --k)
+      if (k < actor.Skeleton.Frames.Count()) actor.Skeleton.Frames.Delete(k);
   }
+  state.PreviewFirstFrame = -1;
   for (int i = animations.Count() - 1; i >= preview && i >= 0; --i) animations.Delete(i);
   // Playback may still be ranged over the frames just removed.
   if (actor.EndFrame() >= actor.FrameCount() && animations.Count() > 0) actor.SelectAnimation(0);
@@ -32,6 +35,7 @@ std::string StartPreview(TGLActor& actor, EditorState& state, const std::string&
   RemovePreviewAnimation(actor, state);
   const DocumentMark mark = MarkDocument(actor);
   AddFileFromItsFolder(actor, (fs::path(folder) / name).string());
+  state.PreviewFirstFrame = mark.Frames;
   if (static_cast<int>(actor.MeshObjects.size()) > mark.Meshes)
     actor.MeshObjects.resize(mark.Meshes);
   TActorAnimations& animations = actor.Animations;

@@ -12,10 +12,11 @@ struct EditorState;
 std::string PreviewStatusText(const std::string& name, int frameCount);
 
 // Takes the preview out of the document: when the actor has exactly PreviewAnimation + 1
-// animation entries, the last entry's frames go, from its end frame down to its start frame;
-// then every entry from the last down to PreviewAnimation. The document's frames and entry 0
-// stay, and the playing range is put back inside the frames left.
-void RemovePreviewAnimation(TGLActor& actor, const EditorState& state);
+// animation entries, the last entry's frames go, from its end frame down to its start frame,
+// but only frames the preview added (from state.PreviewFirstFrame on); then every entry from the
+// last down to PreviewAnimation. The document's frames and entry 0 stay, and the playing range
+// is put back inside the frames left.
+void RemovePreviewAnimation(TGLActor& actor, EditorState& state);
 
 // Plays folder/name in a loop after the document's frames: playback stops, the previous preview
 // goes, the file is read as animation PreviewAnimation (its slide taken out when fix), becomes

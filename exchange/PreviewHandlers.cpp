@@ -23,14 +23,14 @@ namespace {
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The folder the first "Choose dir" starts at: the model last opened lies there, which is where
-// its animations usually are; else the open dialog's start folder; else the program's folder.
+// The folder the first "Choose dir" starts at: the open dialog's start folder; else the folder
+// of the model last opened; else the program's folder.
 QString FirstPreviewFolder(const TFileDialog& openDialog, const QString& programFolder) {
+  if (!openDialog.InitialDir.isEmpty() && QFileInfo(openDialog.InitialDir).isDir())
+    return openDialog.InitialDir;
   const QFileInfo model(openDialog.FileName);
   if (!openDialog.FileName.isEmpty() && model.absoluteDir().exists())
     return model.absolutePath();
-  if (!openDialog.InitialDir.isEmpty() && QFileInfo(openDialog.InitialDir).isDir())
-    return openDialog.InitialDir;
   return programFolder;
 }
 

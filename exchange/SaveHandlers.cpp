@@ -33,7 +33,7 @@ void TForm1::ConnectExchange() {
 }
 
 void TForm1::Save1Click(int tag) {
-  ApplyStartFolderRule(SaveDialog1, ProgramFolder());
+  ApplyStartFolderRule(SaveDialog1, DocumentFolder());
   if (!dialogs_->Execute(SaveDialog1)) return;
   // Playback goes on: the model is written in whatever pose is shown now.
   SaveAnimation(Actor1, QFile::encodeName(SaveDialog1.FileName).toStdString(), tag == 1);
@@ -44,10 +44,11 @@ void TForm1::Savedelta1Click() {
   const TActorAnimationMode mode = Actor1.AnimationMode;
   Actor1.AnimationMode = aamNone;
   const auto restoreMode = qScopeGuard([this, mode] { Actor1.AnimationMode = mode; });
-  // The program folder applies only to a dialog without a name, so it goes before the proposal.
-  ApplyStartFolderRule(SaveDialog2, ProgramFolder());
-  SaveDialog2.FileName =
-      QString::fromStdString(ProposeDeltaName(Actor1, SaveDialog2.FileName.toStdString()));
+  // With no earlier name the delta is proposed beside the model, named after it.
+  ApplyStartFolderRule(SaveDialog2, DocumentFolder());
+  const QString base =
+      SaveDialog2.FileName.isEmpty() && ModelLoaded() ? ModelPath : SaveDialog2.FileName;
+  SaveDialog2.FileName = QString::fromStdString(ProposeDeltaName(Actor1, base.toStdString()));
   if (!dialogs_->Execute(SaveDialog2)) return;
   SaveDelta(Actor1, State, QFile::encodeName(SaveDialog2.FileName).toStdString());
 }

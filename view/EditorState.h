@@ -48,6 +48,7 @@ struct EditorState {
   std::string PreviewFolder;
   int PlayingAnimation = 0;
   int PreviewAnimation = 1;
+  int PreviewFirstFrame = -1;  // the first frame the playing preview added; -1: none added
   int FrameNameCounter = 1000;
   int SavedTabsHeight = -1;
   int FirstSelectedFrame = -1;

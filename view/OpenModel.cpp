@@ -32,32 +32,34 @@ void TForm1::OpenModelFile(const QString& path) {
     // once, before the view is reset; the one frame drawn after opening is enough.
     GLSceneViewer1->setUpdatesEnabled(false);
     const auto drawAgain = qScopeGuard([this] { GLSceneViewer1->setUpdatesEnabled(true); });
-    OpenDialog1.FileName = path;
-    PageControl2->setCurrentIndex(0);
+    // The model is read into a fresh document and takes the open one's place only once it has
+    // been read completely: a refused file leaves the open document, the window and the title
+    // exactly as they were.
     const QFileInfo file(path);
+    TGLActor read;
+    read.Reference = Actor1.Reference;
+    read.Options = Actor1.Options;
+    ImageMaterialLibrary materials;
+    read.MaterialLibrary = &materials;
+    {
+      // The reader finds textures beside the file and names frames after the bare file name.
+      const QString previousFolder = QDir::currentPath();
+      const auto restoreFolder = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
+      QDir::setCurrent(file.absolutePath());
+      read.LoadFile(QFile::encodeName(file.fileName()).toStdString());
+    }
+    open_trace::Mark("read");
+    if (read.Skeleton.Frames.Count() == 0)
+      throw EDocumentError("The model has no skeleton frame to show.");
+    OpenDialog1.FileName = path;
+    ModelPath = path;
+    PageControl2->setCurrentIndex(0);
     State.DocumentName = file.fileName().toLocal8Bit().toStdString();
     State.CurrentFrame = 0;
     DeleteSkelet();
-    // The reader finds textures beside the file and names frames after the bare file name.
-    const QString previousFolder = QDir::currentPath();
-    QDir::setCurrent(file.absolutePath());
-    GLMaterialLibrary1.Clear();
+    Actor1.SwapDocument(read);
+    std::swap(GLMaterialLibrary1, materials);
     ++GLScene1.ActorGeneration;
-    try {
-      Actor1.LoadFile(QFile::encodeName(file.fileName()).toStdString());
-    } catch (...) {
-      // A file refused in its triangles (a bad line, a missing texture) leaves its skeleton and
-      // frames behind, which would pass for an open model without tree, markers or links.
-      Actor1.Clear();
-      GLMaterialLibrary1.Clear();
-      throw;
-    }
-    open_trace::Mark("read");
-    QDir::setCurrent(previousFolder);
-    if (Actor1.Skeleton.Frames.Count() == 0) {
-      Actor1.Clear();
-      throw EDocumentError("The model has no skeleton frame to show.");
-    }
     AddSkelet(static_cast<int>(RzSpinEdit13->Value()), static_cast<float>(RzSpinEdit4->Value()),
               static_cast<float>(RzSpinEdit5->Value()));
     // Open the chain from the root down to the first joint where the skeleton branches.

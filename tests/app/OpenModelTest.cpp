@@ -1,5 +1,6 @@
 // Opening models: the frame list, the joint tree, the links, the markers and the failure state.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -178,7 +179,45 @@ TEST_F(OpenModelTest, CancellingChangesNothing) {
   EXPECT_EQ(StartFolder(dialogs->shownFileDialogs.back()), QString(RIGMORA_FIXTURES) + "/tiny");
 }
 
-TEST_F(OpenModelTest, ReaderFailureLeavesAnEmptyEditor) {
+namespace {
+
+// Everything the user sees of the open document, to compare before and after a refused open.
+struct WindowPicture {
+  std::string document, framesText;
+  QString title, status0, status1, dialogFile;
+  QStringList lines;
+  int tree, links, currentFrame, currentJoint, currentLine;
+  bool loaded;
+  friend bool operator==(const WindowPicture&, const WindowPicture&) = default;
+};
+
+WindowPicture Picture(TForm1& window, const QStringList& lines) {
+  std::string frames;
+  for (int k = 0; k < window.Actor1.Skeleton.Frames.Count(); ++k)
+    for (const TAffineVector& r : window.Actor1.Skeleton.Frames[k].Rotation)
+      frames += std::to_string(r.X) + " ";
+  // The title ends in a frame rate that changes by itself.
+  const QString title = window.windowTitle();
+  return {window.State.DocumentName,
+          frames,
+          title.left(title.lastIndexOf("Rigmora ")),
+          window.StatusPanel0->text(),
+          window.StatusPanel1->text(),
+          window.ModelPath,
+          lines,
+          window.TreeView1->topLevelItemCount(),
+          static_cast<int>(window.State.JointLinks.size()),
+          window.Actor1.CurrentFrame(),
+          window.State.CurrentJoint,
+          window.ListBox1->currentRow(),
+          window.ModelLoaded()};
+}
+
+}  // namespace
+
+// A refused file used to empty the document before the read: the user's unsaved work was lost
+// and the window showed a mix of both files. Now nothing changes, with or without a model.
+TEST_F(OpenModelTest, ARefusedFileKeepsTheOpenDocumentAndTheWindowAsTheyWere) {
   TempFolder folder("failure");
   struct Case {
     const char* file;
@@ -199,39 +238,56 @@ TEST_F(OpenModelTest, ReaderFailureLeavesAnEmptyEditor) {
       {"empty.smd", "version 1\nnodes\n  0 \"a\" -1\nend\nskeleton\nend\ntriangles\nend\n",
        "The model has no skeleton frame to show."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    Open(Tiny());
-    const QString path = folder.Write(c.file, c.text);
-    dialogs->errors.clear();
-    Open(path);
-    ASSERT_EQ(dialogs->errors.size(), 1u);
-    EXPECT_EQ(dialogs->errors[0].toStdString(), c.message);
-    EXPECT_EQ(window->State.DocumentName, c.file);
-    EXPECT_EQ(window->ListBox1->count(), 0);
-    EXPECT_EQ(window->TreeView1->topLevelItemCount(), 0);
-    EXPECT_EQ(window->GLScene1.PointOfView->ChildCount(), 0);
-    EXPECT_FALSE(window->ModelLoaded());
-    EXPECT_EQ(window->State.SelectedMarker, nullptr);
-    EXPECT_FALSE(window->Panel1->isHidden()) << "the panel keeps its visibility";
-    // Later commands and the timer find nothing to work on.
-    window->State.PoseChanged = true;
-    window->Timer1Timer();
-    window->ListBox1Click();
-    window->TreeView1Change();
+  const QString model =
+      folder.Write("model.smd", ModelText({{"root", -1}, {"arm", 0, 1}, {"hand", 1, 1}}, 3));
+  for (const bool withModel : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + (withModel ? " over a model" : " in an empty editor"));
+      window = std::make_unique<TForm1>();
+      auto scripted = std::make_unique<ScriptedDialogs>();
+      dialogs = scripted.get();
+      window->SetDialogs(std::move(scripted));
+      window->SettingsFile = settings.Path("rigmora.INI");
+      if (withModel) {
+        Open(model);
+        // Unsaved work on frame 2, joint "arm".
+        window->Actor1.Skeleton.Frames[2].Rotation[1].X = 0.5f;
+        window->ListBoxUpdate1(false, 2);
+        window->Timer1Timer();
+      }
+      const WindowPicture before = Picture(*window, FrameLines());
+      const QString workingFolder = QDir::currentPath();
+      Open(folder.Write(c.file, c.text));
+      ASSERT_EQ(dialogs->errors.size(), 1u);
+      EXPECT_EQ(dialogs->errors[0].toStdString(), c.message);
+      window->Timer1Timer();
+      EXPECT_TRUE(Picture(*window, FrameLines()) == before);
+      EXPECT_TRUE(window->windowTitle().startsWith(before.title));
+      EXPECT_EQ(window->StatusPanel0->text(), before.status0);
+      EXPECT_EQ(FrameLines(), before.lines);
+      EXPECT_EQ(QDir::currentPath(), workingFolder);
+      // Later commands and the timer still work on the document kept.
+      window->State.PoseChanged = true;
+      window->Timer1Timer();
+      window->ListBox1Click();
+      window->TreeView1Change();
+      EXPECT_EQ(dialogs->errors.size(), 1u);
+    }
   }
 }
 
-TEST_F(OpenModelTest, FileThatVanishedEmptiesTheDocument) {
+TEST_F(OpenModelTest, AFileThatVanishedKeepsTheOpenDocument) {
   Open(Tiny());
+  const size_t links = window->State.JointLinks.size();
   TempFolder folder("vanished");
   Open(folder.Path("gone.smd"));
   ASSERT_EQ(dialogs->errors.size(), 1u);
   EXPECT_TRUE(dialogs->errors[0].startsWith("Cannot open file \"gone.smd\""))
       << dialogs->errors[0].toStdString();
-  EXPECT_FALSE(window->ModelLoaded());
-  EXPECT_EQ(window->Actor1.Skeleton.Frames.Count(), 0);
-  EXPECT_TRUE(window->State.JointLinks.empty());
+  EXPECT_TRUE(window->ModelLoaded());
+  EXPECT_EQ(window->State.DocumentName, "reference.smd");
+  EXPECT_EQ(window->ModelPath, Tiny());
+  EXPECT_EQ(window->State.JointLinks.size(), links);
 }
 
 TEST_F(OpenModelTest, CommandLinePathOpensLikeTheDialog) {
@@ -239,4 +295,5 @@ TEST_F(OpenModelTest, CommandLinePathOpensLikeTheDialog) {
   EXPECT_TRUE(dialogs->shownFileDialogs.empty());
   EXPECT_TRUE(window->ModelLoaded());
   EXPECT_EQ(window->OpenDialog1.FileName, Tiny());
+  EXPECT_EQ(window->ModelPath, Tiny());
 }

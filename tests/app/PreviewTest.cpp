@@ -38,7 +38,8 @@ struct PreviewTest : WindowFixture {
     folder.Write("old.smd", "version 2\nnodes\nend\n");
     folder.Write("notes.txt", ModelText(kBones, 1, false));
     folder.Write("IDLE.SMD", ModelText(kBones, 2, false));
-    Open(folder.Write("model.smd", ModelText(kBones, 3)));
+    // As from the command line: the model dialog has no start folder of its own yet.
+    window->OpenModelFile(folder.Write("model.smd", ModelText(kBones, 3)));
     ASSERT_TRUE(dialogs->errors.empty());
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
@@ -103,6 +104,35 @@ TEST_F(PreviewTest, ChooseDirStartsAtTheModelsFolderAndListsOnlyAnimations) {
   window->Button3->click();
   EXPECT_EQ(QDir(dialogs->shownFolders[3]), QDir(other.Path("")));
   EXPECT_TRUE(dialogs->errors.empty());
+}
+
+// The first "Choose dir" starts at the model dialog's start folder, then at the folder of the
+// model last opened, then at the program's folder.
+TEST_F(PreviewTest, TheFirstChoiceStartsAtTheModelDialogsFolderBeforeTheModelsFolder) {
+  TempFolder start("preview-start");
+  struct Case {
+    const char* name;
+    QString initialDir, fileName, expected;
+  };
+  const Case cases[] = {
+      {"the dialog's start folder", start.Path(""), folder.Path("model.smd"), start.Path("")},
+      {"a start folder that is gone", start.Path("gone"), folder.Path("model.smd"),
+       folder.Path("")},
+      {"no start folder", "", folder.Path("model.smd"), folder.Path("")},
+      {"neither", "", "", TForm1::ProgramFolder()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->State.PreviewFolder.clear();
+    window->OpenDialog1.InitialDir = c.initialDir;
+    window->OpenDialog1.FileName = c.fileName;
+    dialogs->shownFolders.clear();
+    dialogs->NextFolder("");
+    window->PageControl2->setCurrentWidget(window->TabSheet6);
+    window->Button3->click();
+    ASSERT_EQ(dialogs->shownFolders.size(), 1u);
+    EXPECT_EQ(QDir(dialogs->shownFolders[0]), QDir(c.expected));
+  }
 }
 
 TEST_F(PreviewTest, AClickedFileLoopsOnTheModelAndLeavingThePageLeavesNoTrace) {
@@ -195,6 +225,27 @@ TEST_F(PreviewTest, AFileTheReaderRefusesShowsItsMessageAndLeavesThePreviewStopp
   EXPECT_EQ(window->Actor1.Animations.Count(), 1);
   EXPECT_EQ(window->Actor1.AnimationMode, aamNone);
   EXPECT_FALSE(MarkersVisible());
+}
+
+// Each click, "fix animation" and "Add selected animation" on a file with no frames used to
+// delete one of the model's frames.
+TEST_F(PreviewTest, AFileWithNoFramesSaysSoAndNeverCostsTheModelAFrame) {
+  folder.Write("empty.smd", "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\nend\n");
+  ShowPageAndList();
+  ASSERT_TRUE(Listed().contains("empty.smd"));
+  Preview("empty.smd");
+  window->CheckBox6->setChecked(true);
+  window->Addanimation1->trigger();
+  Preview("walk.smd");
+  Preview("empty.smd");
+  ASSERT_FALSE(dialogs->errors.empty());
+  for (const QString& error : dialogs->errors)
+    EXPECT_EQ(error, "The file \"" + folder.Path("empty.smd") +
+                         "\" holds no frames: nothing was added.");
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  EXPECT_EQ(Frames().Count(), 3);
+  EXPECT_EQ(FrameLines(), linesBefore);
+  EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), 2);
 }
 
 TEST_F(PreviewTest, FileCommandsLeaveThePreviewBeforeWorkingOnTheDocument) {

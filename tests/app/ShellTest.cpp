@@ -52,6 +52,13 @@ TEST_F(ShellTest, IndexOpensTheHelpPageBesideTheProgramWithOrWithoutAModel) {
     EXPECT_EQ(dialogs->openedUrls[0].scheme(), "file");
   }
   EXPECT_TRUE(dialogs->errors.empty());
+  EXPECT_TRUE(dialogs->messages.empty());
+  // With no program to hand the page to, F1 still answers: it says where the page is.
+  dialogs->desktopOpensUrls = false;
+  window->Content1->trigger();
+  EXPECT_EQ(dialogs->messages,
+            std::vector<QString>{"No program to show the help page was found.\nThe page is " +
+                                 page});
 }
 
 // Records whether the window was usable while the decompiler ran.
@@ -138,10 +145,15 @@ TEST_F(DecompilerTest, EachEndingLeavesTheWindowUsable) {
     size_t runs;
     std::vector<QString> errors;
   };
-  const std::vector<QString> failed{"Could not execute command line!"};
+  // The second line says what was looked for and where.
+  const std::vector<QString> missing{"Could not execute command line!\nNo decompiler named "
+                                     "\"mdldec\" was found in " +
+                                     ProgramFolderLong() + " or on PATH."};
+  const std::vector<QString> notStarted{"Could not execute command line!\nThe decompiler " +
+                                        tools_.Path("bin/mdldec") + " could not be started."};
   const Case cases[] = {
-      {"missing", false, std::nullopt, 0, failed},
-      {"not started", true, TProgramRun::NotStarted, 1, failed},
+      {"missing", false, std::nullopt, 0, missing},
+      {"not started", true, TProgramRun::NotStarted, 1, notStarted},
       {"cancelled", true, TProgramRun::Cancelled, 1, {}},
       {"finished with output", true, TProgramRun::Finished, 1, {}},
   };
@@ -222,7 +234,9 @@ TEST_F(RealDecompilerTest, ADecompilerThatCannotStartIsReportedOnce) {
   dialogs->NextFile(tools_.Path("my models/a soldier.mdl"));
   window->Decompilemodels1->trigger();
   EXPECT_EQ(dialogs->programRuns.size(), 1u);
-  EXPECT_EQ(dialogs->errors, std::vector<QString>{"Could not execute command line!"});
+  EXPECT_EQ(dialogs->errors,
+            std::vector<QString>{"Could not execute command line!\nThe decompiler " +
+                                 tools_.Path("my tools/mdldec") + " could not be started."});
   EXPECT_TRUE(window->isEnabled());
 }
 

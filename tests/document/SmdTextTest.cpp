@@ -187,13 +187,15 @@ TEST(SmdText, RealsAreReadLeniently) {
       {"1e+", 1.0f},       {"2e-1", 0.2f},      {"1.2.3", 0.0f},
       {"", 0.0f},          {"3.5  ", 3.5f},     {" 3.5", 0.0f},
       {"1e5x", 0.0f},      {"0.1", 0.1f},       {"123456789", 123456789.0f},
-      {"nan", 0.0f},       {"1e999", INFINITY}, {"-1e999", -INFINITY},
-      {"1e-999", 0.0f},
+      {"nan", 0.0f},       {"inf", 0.0f},       {"1e-999", 0.0f},
+      // Beyond single precision: an unusable number, read as 0, never as infinity.
+      {"1e999", 0.0f},     {"-1e999", -0.0f},   {"1e99999", 0.0f},
+      {"3.5e38", 0.0f},    {"1e39", 0.0f},      {"3.4e38", 3.4e38f},
       // A comma serves as the decimal point as well, still at most one of either.
       {"1,5", 1.5f},       {"-0,25", -0.25f},   {",5", 0.5f},
       {"5,", 5.0f},        {"1,5e2", 150.0f},   {"1,5,5", 0.0f},
       {"1.5,5", 0.0f},     {"1,5.5", 0.0f},     {",", 0.0f},
-      {"1,5  ", 1.5f},     {"+1,5e999", INFINITY},
+      {"1,5  ", 1.5f},     {"+1,5e999", 0.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(Bits(ParseLenientReal(c.text)), Bits(c.value)) << c.text;
 }

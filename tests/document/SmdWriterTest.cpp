@@ -34,7 +34,9 @@ TEST(SmdWriter, FormatsNumbersLikePrintf) {
                         {INFINITY, 6}, {-INFINITY, 4},   {NAN, 6},         {16777216.0f, 4}};
   for (const Case& c : cases) {
     char expected[128], got[128];
-    std::snprintf(expected, sizeof expected, "%.*f", c.decimals, double(c.value));
+    // A file never holds inf or nan: no reader takes them back.
+    const float written = std::isfinite(c.value) ? c.value : 0.0f;
+    std::snprintf(expected, sizeof expected, "%.*f", c.decimals, double(written));
     *FormatFixed(got, c.value, c.decimals) = 0;
     EXPECT_STREQ(got, expected) << c.value;
   }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,10 +172,17 @@ TEST(DeltaName, FollowsTheFrameCount) {
       {"walk_delta12f.smd", 12, "walk_delta12f.smd"},
       {"/home/fred/walk_delta12f.smd", 24, "/home/fred/walk_delta24f.smd"},
       {"/anim/run_delta3f_DELTA3F.smd", 5, "/anim/run_delta5f_delta5f.smd"},
-      {"walk", 8, "walk_delta8f."},
-      {"", 8, "_delta8f."},
       {"/a.b/walk_delta.smd", 4, "/a.b/walk_delta_delta4f.smd"},
       {"walk_deltaf.smd", 4, "walk_deltaf_delta4f.smd"},
+      {"walk.SMD", 4, "walk_delta4f.SMD"},
+      // Always a savable .smd name in the same folder, built from the file name alone.
+      {"walk", 8, "walk_delta8f.smd"},
+      {"", 8, "_delta8f.smd"},
+      {"walk.", 8, "walk_delta8f.smd"},
+      {"walk_delta12f", 24, "walk_delta24f.smd"},
+      {"/home/u/my.folder/walk", 24, "/home/u/my.folder/walk_delta24f.smd"},
+      {"/anim/x_delta3f/walk.smd", 5, "/anim/x_delta3f/walk_delta5f.smd"},
+      {"walk.txt", 8, "walk_delta8f.txt.smd"},
   };
   for (const Case& c : cases) EXPECT_EQ(ProposeDeltaName(c.last, c.frames), c.proposed) << c.last;
 }
@@ -270,6 +279,66 @@ TEST(AddDelta, AReaderFailureLeavesTheDocumentAsItWas) {
   EXPECT_EQ(doc.actor.Animations.Count(), 1);
   EXPECT_EQ(doc.actor.AnimationMode, aamPlayOnce);
   EXPECT_EQ(fs::current_path(), working);
+}
+
+// A file whose skeleton block is empty still gets an entry, clamped onto the document's last
+// frame: every way of adding it must add nothing and say why, leaving that frame alone.
+TEST(AddingAFileWithNoFrames, AddsNothingAndSaysSo) {
+  const fs::path folder = FreshTempFolder("exchange-no-frames");
+  const std::string empty = (folder / "empty.smd").string();
+  std::ofstream(empty, std::ios::binary) << "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\nend\n";
+  const std::function<void(OpenDocument&)> adds[] = {
+      [&](OpenDocument& doc) { AddAnim(doc.actor, doc.state, empty, false, false, false); },
+      [&](OpenDocument& doc) { AddAnim(doc.actor, doc.state, empty, false, true, false); },
+      [&](OpenDocument& doc) { AddDelta(doc.actor, doc.state, empty, 0); },
+  };
+  for (const auto& add : adds) {
+    OpenDocument doc;
+    doc.actor.AnimationMode = aamLoop;
+    const std::string before = doc.Text();
+    try {
+      add(doc);
+      ADD_FAILURE() << "no failure";
+    } catch (const EDocumentError& e) {
+      EXPECT_EQ(std::string(e.what()), "The file \"" + empty + "\" holds no frames: nothing was added.");
+    }
+    EXPECT_EQ(doc.actor.FrameCount(), 3);
+    EXPECT_EQ(doc.actor.Animations.Count(), 1);
+    EXPECT_EQ(doc.actor.Animations[0].EndFrame(), 2);
+    EXPECT_EQ(doc.Text(), before);
+    EXPECT_EQ(doc.actor.AnimationMode, aamLoop);
+  }
+}
+
+// Sums and differences of huge coordinates saturate: nothing infinite reaches the document.
+TEST(HugeValues, DeltasAndTheSlideFixStayFinite) {
+  const float huge = 3.0e38f;
+  {
+    TGLActor actor;
+    BuildRootPath(actor, {{-huge, 0, 0}, {0, 0, 0}, {huge, 0, 0}});
+    Range(actor, 0, 2).FixSlide();
+    for (int k = 0; k < 3; ++k) {
+      const TAffineVector p = actor.Skeleton.Frames[k].Position[0];
+      EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z)) << k;
+    }
+    EXPECT_EQ(actor.Skeleton.Frames[0].Position[0].X, -huge);
+  }
+  // A delta of a huge pose from a huge rest pose of the other sign, added back twice.
+  const fs::path folder = FreshTempFolder("exchange-huge-delta");
+  std::ofstream(folder / "model.smd", std::ios::binary)
+      << "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\ntime 0\n0 -3e38 0 0 0 0 0\n"
+         "time 1\n0 3e38 0 0 0 0 0\nend\n";
+  TGLActor actor;
+  actor.LoadFile((folder / "model.smd").string());
+  EditorState state;
+  SetUpOpenedState(actor, state);
+  SaveDelta(actor, state, (folder / "delta.smd").string());
+  AddDelta(actor, state, (folder / "delta.smd").string(), 0);
+  const std::string text = Slurp(folder / "delta.smd") + Slurp(folder / "model.smd");
+  for (int k = 0; k < actor.FrameCount(); ++k)
+    EXPECT_TRUE(std::isfinite(actor.Skeleton.Frames[k].Position[0].X)) << k;
+  EXPECT_EQ(text.find("inf"), std::string::npos);
+  EXPECT_EQ(text.find("nan"), std::string::npos);
 }
 
 TEST(SaveAnimation, AFailedWriteKeepsTheOldFile) {

@@ -100,6 +100,41 @@ TEST(Preview, AFileThatGainedTrianglesSinceTheScanAddsNoMesh) {
   EXPECT_EQ(doc.actor.FrameCount(), 6);
 }
 
+// A file with no frames used to get an entry on the document's last frame, and every rebuild
+// of the preview then deleted one real frame.
+TEST(Preview, AFileWithNoFramesNeverCostsTheDocumentAFrame) {
+  const fs::path folder = FreshTempFolder("preview-no-frames");
+  std::ofstream(folder / "empty.smd", std::ios::binary)
+      << "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\nend\n";
+  OpenDocument doc;
+  const std::string before = doc.Text();
+  for (int click = 0; click < 3; ++click) {
+    EXPECT_THROW(StartPreview(doc.actor, doc.state, folder.string(), "empty.smd", click == 1),
+                 EDocumentError);
+    EXPECT_THROW(AddPreviewedAnimation(doc.actor, doc.state, folder.string(), "empty.smd", false),
+                 EDocumentError);
+  }
+  RemovePreviewAnimation(doc.actor, doc.state);
+  EXPECT_EQ(doc.actor.FrameCount(), 3);
+  ASSERT_EQ(doc.actor.Animations.Count(), 1);
+  EXPECT_EQ(doc.actor.Animations[0].EndFrame(), 2);
+  EXPECT_EQ(doc.Text(), before);
+}
+
+// Removing takes only frames the preview itself added, whatever the last entry claims.
+TEST(Preview, RemovingTakesOnlyTheFramesThePreviewAdded) {
+  OpenDocument doc;
+  StartPreview(doc.actor, doc.state, kFolder, "walk.smd", false);
+  doc.actor.Animations[1].SetStartFrame(1);  // an entry reaching into the document's own frames
+  RemovePreviewAnimation(doc.actor, doc.state);
+  EXPECT_EQ(doc.actor.FrameCount(), 3);
+  // With no preview added, a second entry's frames are not the preview's to remove.
+  doc.actor.Animations.Add().SetEndFrame(2);
+  RemovePreviewAnimation(doc.actor, doc.state);
+  EXPECT_EQ(doc.actor.FrameCount(), 3);
+  EXPECT_EQ(doc.actor.Animations.Count(), 1);
+}
+
 TEST(AddPreviewedAnimation, AddsTheFixedFramesForGoodWithoutAQuestionAndKeepsPlaying) {
   OpenDocument doc;
   StartPreview(doc.actor, doc.state, kFolder, "walk.smd", true);
