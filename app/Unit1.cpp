@@ -23,6 +23,7 @@
 #include "app/ClickablePanel.h"
 #include "scene/SceneViewer.h"
 #include "widgets/FrameListBox.h"
+#include "widgets/MenuShortcuts.h"
 #include "widgets/ProgramFolder.h"
 #include "widgets/SpinEdit.h"
 
@@ -396,6 +397,7 @@ void TForm1::BuildMenus() {
 
 void TForm1::ConnectHandlers() {
   connect(File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
+  new MenuShortcutAvailability(this, File1, [this] { File1Click(); });
   connect(Openfile1, &QAction::triggered, this, &TForm1::OpenFile1Click);
   connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
   SetListClickAttached(true);

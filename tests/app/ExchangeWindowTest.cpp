@@ -184,6 +184,26 @@ TEST_F(ExchangeWindowTest, SaveDeltaProposesTheFrameCountNameAndWritesTheDiffere
   EXPECT_EQ(FrameLines(), (QStringList{"model.smd time 0", "model.smd time 1", "model.smd time 2"}));
 }
 
+// On first use these dialogs used to start in the program's own folder, where work was easily
+// saved into the build tree: they start in the open model's folder, and "Save delta as"
+// proposes a savable name beside the model.
+TEST_F(ExchangeWindowTest, DialogsFirstOpenInTheModelsFolder) {
+  QAction* const items[] = {window->Save1, window->Mergefile1, window->Savedelta1,
+                            window->Adddelta1, window->Decompilemodels1};
+  dialogs->shownFileDialogs.clear();
+  for (QAction* item : items) {
+    dialogs->NextFile("");
+    item->trigger();
+  }
+  ASSERT_EQ(dialogs->shownFileDialogs.size(), std::size(items));
+  for (const TFileDialog& shown : dialogs->shownFileDialogs) {
+    SCOPED_TRACE(shown.Name.toStdString());
+    EXPECT_EQ(QDir(StartFolder(shown)), QDir(folder.Path("")));
+  }
+  EXPECT_EQ(dialogs->shownFileDialogs[2].FileName, folder.Path("model_delta3f.smd"));
+  EXPECT_TRUE(dialogs->errors.empty());
+}
+
 TEST_F(ExchangeWindowTest, SavedDeltaAddedBackDoublesEveryDifference) {
   const QString path = folder.Path("walk_delta3f.smd");
   dialogs->NextFile(path);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTest>
 
 #include "WindowTestSupport.h"
 #include "scene/SceneNode.h"
@@ -157,6 +158,26 @@ TEST_F(MainWindowTest, FileMenuEnablesDocumentCommandsOnlyWithAModel) {
   Open(QString(RIGMORA_FIXTURES) + "/tiny/reference.smd");
   window->File1Click();
   EXPECT_TRUE(window->Save1->isEnabled());
+}
+
+// The File menu's shortcuts follow the document when pressed, whatever the menu showed when it
+// was last open.
+TEST_F(MainWindowTest, FileShortcutsFollowTheModelWhenPressed) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  window->show();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window.get())) GTEST_SKIP() << "the window is not active";
+  const auto saveAsked = [this] {
+    const size_t shown = dialogs->shownFileDialogs.size();
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    return dialogs->shownFileDialogs.size() > shown;
+  };
+  EXPECT_FALSE(saveAsked()) << "nothing to save yet";
+  window->File1->popup(window->mapToGlobal(QPoint(10, 10)));
+  window->File1->hide();
+  Open(QString(RIGMORA_FIXTURES) + "/tiny/reference.smd");
+  ASSERT_TRUE(dialogs->errors.empty());
+  EXPECT_TRUE(saveAsked()) << "a model opened since the menu was last open";
 }
 
 TEST_F(MainWindowTest, DocumentCommandsDoNothingWithoutAModel) {

@@ -2,6 +2,8 @@
 // the 2π wrap and the number texts the editors accept.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -47,6 +49,22 @@ TEST(WrapAngle, OneCorrectionEachWay) {
       {-13.0L, -6.7168145f},
   };
   for (const Case& c : cases) EXPECT_TRUE(Near(WrapAngle(c.sum), c.expected)) << double(c.sum);
+}
+
+// Edits on frames holding huge values saturate at the largest single: nothing infinite or NaN
+// enters the document, whatever the other frames of the selection hold.
+TEST(HugeValues, EditsStayFinite) {
+  TSkeletonFrameList frames;
+  MakeFrames(frames, 2, {0, 0, 0});
+  frames[1].Position[0] = {3.0e38f, -3.0e38f, 0};
+  frames[1].Rotation[1] = {3.0e38f, 0, 0};
+  ApplyPositionEdit(frames, {0, 1}, 0, 1, {1.0e38f, 0, 0});
+  ApplyPositionEdit(frames, {0, 1}, 0, 2, {0, -1.0e38f, 0});
+  ApplyRotationEdit(frames, {0, 1}, 0, 1, 1, {3.0e38f, 0, 0});
+  EXPECT_EQ(frames[1].Position[0].X, FLT_MAX);
+  EXPECT_EQ(frames[1].Position[0].Y, -FLT_MAX);
+  EXPECT_EQ(frames[1].Rotation[1].X, FLT_MAX);
+  EXPECT_EQ(WrapAngle(std::numeric_limits<long double>::quiet_NaN()), 0.0f);
 }
 
 TEST(DegreesToRadians, NinetyDegreesIsTheSingleNearestToHalfPi) {
