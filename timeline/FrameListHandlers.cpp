@@ -9,6 +9,7 @@
 #include "scene/SceneViewer.h"
 #include "timeline/FrameCommands.h"
 #include "widgets/FrameListBox.h"
+#include "widgets/MenuShortcuts.h"
 #include "widgets/SpinEdit.h"
 
 namespace {
@@ -47,6 +48,9 @@ void TForm1::ConnectTimeline() {
     });
     PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at));
   });
+  // The menu's shortcuts follow the selection of the moment, not the one it last opened with.
+  new MenuShortcutAvailability(ListBox1, PopupMenu1,
+                               [this] { Guarded([this] { PopupMenu1Popup(); }); });
   connect(CheckBox10, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox10Click(); }); });
   connect(CheckBox4, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox4Click(); }); });
   connect(RzSpinEdit11, &TRzSpinEdit::Change, this, &TForm1::RzSpinEdit11Change);

@@ -4,7 +4,9 @@
 
 // The frame list: a list box whose lines can be dragged onto other lines. It never moves lines
 // itself; it reports where a drag hovers and on which line a drop lands, and the window moves
-// the frames and refills it.
+// the frames and refills it. Its current line is always scrolled into view, whatever moved it.
+// Only the left button selects lines: a right press leaves the selection and the current line
+// to the context menu's handler.
 class TFrameListBox : public QListWidget {
   Q_OBJECT
  public:
@@ -27,4 +29,8 @@ class TFrameListBox : public QListWidget {
   void dropEvent(QDropEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void showEvent(QShowEvent* event) override;
 };

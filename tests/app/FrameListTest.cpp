@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <functional>
 
 #include "WindowTestSupport.h"
 #include "tests/GlAvailability.h"
@@ -118,4 +119,83 @@ TEST_F(FrameListTest, ClickDuringPlaybackLeavesTheActorsFrame) {
   EXPECT_EQ(window->State.CurrentFrame, 4);
   EXPECT_EQ(window->Actor1.CurrentFrame(), 1);
   EXPECT_EQ(window->StatusPanel0->text(), "Frame:   1 (0-4)");
+}
+
+// Whatever moves the current line, the list scrolls to show it: keys, and the refill after a
+// frame command, which would otherwise start again at the top.
+TEST_F(FrameListTest, CurrentLineIsAlwaysScrolledIntoView) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  OpenFrames(80);
+  window->resize(800, 600);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
+  QListWidget* list = window->ListBox1;
+  ASSERT_FALSE(list->viewport()->rect().contains(list->visualItemRect(list->item(40))))
+      << "the list must be shorter than its lines";
+  const auto key = [list](Qt::Key key, int times = 1) {
+    return [list, key, times] {
+      for (int i = 0; i < times; ++i) QTest::keyClick(list, key);
+    };
+  };
+  const auto showLine = [list](int line) {
+    list->scrollToItem(list->item(line));
+    list->setCurrentRow(line);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    int line;  // the current line afterwards; -1: wherever the move put it, away from line 0
+  };
+  const Case cases[] = {
+      {"End", key(Qt::Key_End), 79},
+      {"Home", key(Qt::Key_Home), 0},
+      {"Page Down", key(Qt::Key_PageDown), -1},
+      {"Down past the last shown line", key(Qt::Key_Down, 45), 45},
+      {"Up past the first shown line",
+       [&] {
+         key(Qt::Key_End)();
+         key(Qt::Key_Up, 45)();
+       },
+       34},
+      {"a refill selecting a far line", [&] { window->ListBoxUpdate1(true, 70); }, 70},
+      {"duplicating a frame far down",
+       [&] {
+         showLine(60);
+         window->AddFrame1Click();
+       },
+       60},
+      {"adding a main frame far down",
+       [&] {
+         showLine(62);
+         window->Addmainframe1Click();
+       },
+       62},
+      {"in-betweens far down",
+       [&] {
+         showLine(64);
+         window->AddMiddleFrame1Click(2);
+       },
+       64},
+      {"deleting a frame far down",
+       [&] {
+         showLine(66);
+         window->DeleteFrame1Click();
+       },
+       66},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    key(Qt::Key_Home)();
+    c.move();
+    // A refilled list lays its lines out later: look once that has happened.
+    QCoreApplication::processEvents();
+    const int line = list->currentRow();
+    if (c.line >= 0) {
+      EXPECT_EQ(line, c.line);
+    } else {
+      EXPECT_GT(line, 0);
+    }
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(line))))
+        << "line " << line << " is off screen";
+  }
 }

@@ -57,6 +57,17 @@ struct TimelineTest : WindowFixture {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &event);
   }
+  // A right press as the window system delivers it: the press and the release reach the list,
+  // and the context menu event follows the press, or the release where the platform opens
+  // context menus on release.
+  void RightPressAt(const QPoint& at, bool menuOnRelease = false) {
+    QWidget* viewport = window->ListBox1->viewport();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    if (!menuOnRelease) QApplication::sendEvent(viewport, &menu);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    if (menuOnRelease) QApplication::sendEvent(viewport, &menu);
+  }
   // Right-clicks line, which selects it, and closes the menu again.
   void ChooseLine(int line) {
     RightClickAt(LineCenter(line));
@@ -387,4 +398,99 @@ TEST_F(TimelineTest, ClickOnTheSelectedSourceLineMakesItCurrent) {
   EXPECT_EQ(window->Actor1.CurrentFrame(), 3);
   EXPECT_EQ(window->StatusPanel0->text(), "Frame:   3 (0-7)");
   EXPECT_DOUBLE_EQ(window->RzSpinEdit7->Value(), 3.0) << "the inspector shows frame 3";
+}
+
+TEST_F(TimelineTest, RightPressOnALineOnlyAddsItToTheSelection) {
+  struct Case {
+    const char* what;
+    bool multiselect;
+    bool menuOnRelease;
+    int line;
+    std::vector<int> selected;  // afterwards; before, lines 1 to 3 were clicked (shift-clicked
+                                // up to 3), line 3 being current
+  };
+  const Case cases[] = {
+      {"multiselect, menu on the press", true, false, 5, {1, 2, 3, 5}},
+      {"multiselect, menu on the release", true, true, 5, {1, 2, 3, 5}},
+      {"multiselect, on a selected line", true, false, 2, {1, 2, 3}},
+      {"multiselect, below the last line", true, false, -1, {1, 2, 3, 6}},
+      {"single selection, menu on the press", false, false, 5, {5}},
+      {"single selection, menu on the release", false, true, 5, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->CheckBox10->setChecked(c.multiselect);
+    Click(1);
+    Click(3, Qt::ShiftModifier);
+    ASSERT_EQ(window->State.CurrentFrame, 3);
+    const QRect area = window->ListBox1->viewport()->rect();
+    RightPressAt(c.line < 0 ? QPoint(10, area.bottom() - 5) : LineCenter(c.line), c.menuOnRelease);
+    EXPECT_TRUE(window->PopupMenu1->isVisible());
+    EXPECT_EQ(window->SelectedFrames(), c.selected);
+    EXPECT_EQ(window->State.CurrentFrame, 3) << "choosing a line for the menu is no click";
+    EXPECT_EQ(window->Actor1.CurrentFrame(), 3);
+    window->PopupMenu1->hide();
+  }
+}
+
+// A shortcut's entry is available by the selection at the moment its key is pressed, not by the
+// selection the context menu last opened with.
+TEST_F(TimelineTest, ShortcutsWeighTheirAvailabilityWhenPressed) {
+  if (!FocusList()) GTEST_SKIP() << "the window could not take the focus";
+  const QString path = folder.Path("walk.smd");
+  using Clicks = std::vector<std::pair<int, Qt::KeyboardModifiers>>;
+  const Clicks block{{0, {}}, {4, Qt::ShiftModifier}}, line2{{2, {}}};
+  struct Case {
+    const char* what;
+    bool menuMultiselect;  // the mode the context menu was last opened in
+    bool multiselect;      // the mode the key is pressed in
+    Clicks clicks;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool acts;
+  };
+  const Case cases[] = {
+      {"Ctrl+J on 0-4 after a single-selection menu", false, true, block, Qt::Key_J,
+       Qt::ControlModifier, true},
+      {"Ctrl+J on 2 and 4 without 3 after a menu on 2-4", true, true,
+       {{2, {}}, {4, Qt::ControlModifier}}, Qt::Key_J, Qt::ControlModifier, false},
+      {"Shift+Insert in multiselect", false, true, line2, Qt::Key_Insert, Qt::ShiftModifier, false},
+      {"Ctrl+Insert in multiselect", false, true, line2, Qt::Key_Insert, Qt::ControlModifier,
+       false},
+      {"Ctrl+M in multiselect", false, true, line2, Qt::Key_M, Qt::ControlModifier, false},
+      {"Shift+Delete in multiselect", false, true, line2, Qt::Key_Delete, Qt::ShiftModifier, false},
+      {"Shift+Insert after a multiselect menu", true, false, line2, Qt::Key_Insert,
+       Qt::ShiftModifier, true},
+      {"Ctrl+Insert after a multiselect menu", true, false, line2, Qt::Key_Insert,
+       Qt::ControlModifier, true},
+      {"Ctrl+M after a multiselect menu", true, false, line2, Qt::Key_M, Qt::ControlModifier, true},
+      {"Shift+Delete after a multiselect menu", true, false, line2, Qt::Key_Delete,
+       Qt::ShiftModifier, true},
+      {"Ctrl+Insert on the last line after a menu on line 2", false, false, {{6, {}}},
+       Qt::Key_Insert, Qt::ControlModifier, false},
+  };
+  const auto snapshot = [this] {
+    std::vector<TAffineVectorList> rotations;
+    for (int f = 0; f < Frames().Count(); ++f) rotations.push_back(Frames()[f].Rotation);
+    return std::make_pair(FrameLines(), rotations);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(path);
+    ASSERT_TRUE(dialogs->errors.empty());
+    for (int b = 0; b < 4; ++b) Frames()[4].Rotation[b] = {0.8f, 0, 0};
+    window->TreeView1->setCurrentItem(window->TreeNode(1));
+    window->CheckBox10->setChecked(c.menuMultiselect);
+    Click(2);
+    if (c.menuMultiselect) Click(4, Qt::ShiftModifier);
+    ChooseLine(2);
+    window->CheckBox10->setChecked(c.multiselect);
+    for (const auto& [line, modifiers] : c.clicks) Click(line, modifiers);
+    window->ListBox1->setFocus();
+    const auto before = snapshot();
+    const size_t prompts = dialogs->integerPrompts.size();
+    QTest::keyClick(window->ListBox1, c.key, c.modifiers);
+    const bool acted = snapshot() != before || dialogs->integerPrompts.size() != prompts;
+    EXPECT_EQ(acted, c.acts);
+  }
 }
