@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTimer>
 #include <utility>
 
 #include "app/Unit1.h"
@@ -127,6 +128,12 @@ void ApplyPlacement(TForm1& form, const TFormPlacement& placement) {
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The first sentences of the message about a settings file that was not read: which file, why.
+QString UnreadFileText(const QString& path, const TIniLoad& loaded) {
+  return QStringLiteral("Cannot read settings file \"%1\". %2.")
+      .arg(path, QString::fromLocal8Bit(loaded.Problem.c_str()));
+}
+
 }  // namespace
 
 QString TForm1::DefaultSettingsFile() {
@@ -141,21 +148,43 @@ QString TForm1::SettingsFileName() const {
 }
 
 void TForm1::RestoreSettings() {
-  const TIniFile file = TIniFile::Load(LocalPath(SettingsFileName()));
-  ApplyPlacement(*this, ReadFormPlacement(file, ScreenSizeOf(screen())));
+  const QString path = SettingsFileName();
+  const TIniLoad loaded = TIniFile::Load(LocalPath(path));
+  if (!loaded.Writable()) {
+    // Whatever the file holds was not understood, so writing it at exit would destroy it: it is
+    // left alone for the whole run. The message waits until the window is up.
+    SettingsFileLeftAlone = true;
+    const QString text = UnreadFileText(path, loaded) +
+                         QStringLiteral(
+                             " The first-run settings apply, and the file is left as it is: "
+                             "the settings of this session will not be saved to it.");
+    QTimer::singleShot(0, this, [this, text] { dialogs_->ShowError(text); });
+    return;
+  }
+  ApplyPlacement(*this, ReadFormPlacement(loaded.File, ScreenSizeOf(screen())));
   TFormSettings settings = CurrentSettings(*this);
-  if (ReadFormSettings(file, settings)) ApplySettings(*this, settings);
+  if (ReadFormSettings(loaded.File, settings)) ApplySettings(*this, settings);
 }
 
 void TForm1::SaveSettings() {
+  // Already reported at the start; the controls hold first-run values, not the file's, so
+  // writing now would overwrite settings the user may since have mended.
+  if (SettingsFileLeftAlone) return;
   Guarded([this] {
     const QString path = SettingsFileName();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Keys of other programs or screens in the file are kept.
-    TIniFile file = TIniFile::Load(LocalPath(path));
-    WriteFormSettings(file, CurrentPlacement(*this), ScreenSizeOf(screen()), false,
+    // Read again for the keys of other programs, other screens and other versions, which stay
+    // where they are.
+    TIniLoad loaded = TIniFile::Load(LocalPath(path));
+    if (!loaded.Writable()) {
+      dialogs_->ShowError(UnreadFileText(path, loaded) +
+                          QStringLiteral(" The file is left as it is: the settings of this "
+                                         "session are not saved."));
+      return;
+    }
+    WriteFormSettings(loaded.File, CurrentPlacement(*this), ScreenSizeOf(screen()), false,
                       CurrentSettings(*this));
-    file.Save(LocalPath(path));
+    loaded.File.Save(LocalPath(path));
   });
 }
 

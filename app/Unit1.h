@@ -370,12 +370,16 @@ class TForm1 : public QMainWindow {
   // SettingsFile, or the default when it is empty.
   QString SettingsFileName() const;
   // Applies the file's placement and stored values through the controls' own setters, so their
-  // handlers run; a missing, unreadable or binary file, or a value that does not convert, leaves
-  // the controls as they are.
+  // handlers run; a missing file, a line that cannot be read or a value that does not convert
+  // leaves those controls as they are. A file that cannot be read at all (no regular file,
+  // UTF-16, refused by the system) is reported once in the error box and left alone for the run.
   void RestoreSettings();
-  // Writes the placement and every stored value atomically, creating the folder when missing; a
-  // failure is shown in the error box and the old file stays.
+  // Writes the placement and every stored value atomically, keeping every other section and key
+  // of the file and creating the folder when missing; a failure is shown in the error box and
+  // the old file stays. A file left alone at the start is not written.
   void SaveSettings();
+  // Set when the settings file could not be read at the start: it is never written in this run.
+  bool SettingsFileLeftAlone = false;
   // The height of the joint tree's tab control in the splitter, and setting it. Until the
   // editing panel first shows, the splitter has no real sizes: the height asked for is reported.
   int PageControl1Height() const;

@@ -1,17 +1,29 @@
 #include "support/IniFile.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define RIGMORA_HAVE_POSIX_FILES 1
+#else
+#include <filesystem>
+#include <fstream>
+#endif
 
 #include "document/FileIO.h"
 #include "support/StrMan.h"
 
 namespace {
-
-// A settings file is a few kilobytes; anything far larger is not one, and is not worth reading.
-constexpr size_t kMaxFileSize = 1 << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -132,44 +144,174 @@ std::optional<double> ParseIniFloat(std::string_view text) {
   return value;
 }
 
-TIniFile TIniFile::Parse(std::string_view text) {
-  TIniFile file;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  Section* current = nullptr;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+// Builds a file from its lines, fed one at a time without their "\n". Section and key names are
+// looked up by their folded spelling, so a long file reads in linear time.
+class TIniFile::LineReader {
+ public:
+  explicit LineReader(TIniFile& file) : file_(file) {}
+
+  void Feed(std::string_view line) {
+    if (first_) {
+      first_ = false;
+      if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+      // Text in two or four bytes a character: no line of it means what it seems to.
+      wideText_ = line.substr(0, 2) == "\xFF\xFE" || line.substr(0, 2) == "\xFE\xFF" ||
+                  line.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4);
+    }
+    if (wideText_) return;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) {
+      ++unreadable_;
+      // A section line that cannot be read leaves its keys without a known section: giving them
+      // to the section before would mix another section's values into it.
+      if (Trim(line).substr(0, 1) == "[") current_ = kNone;
+      return;
+    }
     line = Trim(line);
-    if (line.empty() || line.front() == ';') continue;
+    if (line.empty()) return;
+    ++readable_;
+    if (line.front() == ';') return;
     if (line.front() == '[') {
       const size_t close = line.find(']');
-      if (close == std::string_view::npos) continue;
+      if (close == std::string_view::npos) return;
       const std::string_view name = Trim(line.substr(1, close - 1));
-      current = nullptr;
-      for (Section& s : file.sections_)
-        if (SameTextIgnoringCase(s.Name, name)) current = &s;
-      if (!current) current = &file.sections_.emplace_back(Section{std::string(name), {}});
-      continue;
+      const auto [at, added] = sections_.try_emplace(Folded(name), file_.sections_.size());
+      if (added) {
+        file_.sections_.push_back(Section{std::string(name), {}});
+        keys_.emplace_back();
+      }
+      current_ = at->second;
+      return;
     }
     const size_t equals = line.find('=');
-    if (!current || equals == std::string_view::npos) continue;
+    if (current_ == kNone || equals == std::string_view::npos) return;
     const std::string_view key = Trim(line.substr(0, equals));
-    if (key.empty() || file.Find(current->Name, key)) continue;
-    current->Keys.emplace_back(std::string(key), std::string(Trim(line.substr(equals + 1))));
+    if (key.empty() || !keys_[current_].insert(Folded(key)).second) return;
+    file_.sections_[current_].Keys.emplace_back(std::string(key),
+                                                std::string(Trim(line.substr(equals + 1))));
   }
+
+  // Feeds every line of text; a last line without "\n" counts.
+  void FeedText(std::string_view text) {
+    while (!text.empty()) {
+      const size_t end = text.find('\n');
+      Feed(text.substr(0, end));
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+  }
+
+  // Why the lines fed do not make a file that can be written back; empty when they do.
+  std::string Problem() const {
+    if (wideText_) return "It is UTF-16 or UTF-32 text";
+    if (readable_ == 0 && unreadable_ > 0) return "Every line of it holds a zero byte";
+    return {};
+  }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  static std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = UpperCaseTable[static_cast<unsigned char>(c)];
+    return folded;
+  }
+
+  TIniFile& file_;
+  bool first_ = true;
+  bool wideText_ = false;
+  size_t readable_ = 0;    // lines that are not blank and hold no zero byte
+  size_t unreadable_ = 0;  // lines holding a zero byte
+  size_t current_ = kNone;
+  std::unordered_map<std::string, size_t> sections_;   // folded name, index in file_
+  std::vector<std::unordered_set<std::string>> keys_;  // each section's folded key names
+};
+
+TIniFile TIniFile::Parse(std::string_view text) {
+  TIniFile file;
+  LineReader(file).FeedText(text);
   return file;
 }
 
-TIniFile TIniFile::Load(const std::string& fileName) {
+namespace {
+
+TIniLoad NotLoaded(TIniFileState state, std::string problem) {
+  TIniLoad result;
+  result.State = state;
+  result.Problem = std::move(problem);
+  return result;
+}
+
+}  // namespace
+
+TIniLoad TIniFile::Load(const std::string& fileName) {
   try {
-    const TFileBytes bytes = ReadFileBytes(fileName);
-    const std::string_view text = bytes.View();
-    if (text.size() > kMaxFileSize || text.find('\0') != std::string_view::npos) return {};
-    return Parse(text);
-  } catch (const std::exception&) {
-    return {};
+    TIniLoad result;
+    LineReader reader(result.File);
+    std::string partial;  // the start of a line that continues in the next piece
+    const auto feedPiece = [&](std::string_view piece) {
+      for (size_t end; (end = piece.find('\n')) != std::string_view::npos;) {
+        if (partial.empty()) {
+          reader.Feed(piece.substr(0, end));
+        } else {
+          partial.append(piece.substr(0, end));
+          reader.Feed(partial);
+          partial.clear();
+        }
+        piece.remove_prefix(end + 1);
+      }
+      partial.append(piece);
+    };
+#ifdef RIGMORA_HAVE_POSIX_FILES
+    // Only a regular file is opened: opening a pipe would wait for a writer, and opening a
+    // device can act on it.
+    struct stat info {};
+    if (stat(fileName.c_str(), &info) != 0) {
+      const int error = errno;
+      if (error == ENOENT || error == ENOTDIR) return NotLoaded(TIniFileState::Missing, {});
+      return NotLoaded(TIniFileState::Unreadable, std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode))
+      return NotLoaded(TIniFileState::NotAFile, "It is not a regular file");
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return NotLoaded(TIniFileState::Unreadable, std::strerror(errno));
+    struct FdCloser {
+      int fd;
+      ~FdCloser() { close(fd); }
+    } closer{fd};
+    // The path may have changed between the two looks.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+      return NotLoaded(TIniFileState::NotAFile, "It is not a regular file");
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+      const ssize_t n = read(fd, chunk.data(), chunk.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return NotLoaded(TIniFileState::Unreadable, std::strerror(errno));
+      if (n == 0) break;
+      feedPiece(std::string_view(chunk.data(), static_cast<size_t>(n)));
+    }
+#else
+    std::error_code ec;
+    const auto status = std::filesystem::status(fileName, ec);
+    if (!std::filesystem::exists(status)) return NotLoaded(TIniFileState::Missing, {});
+    if (!std::filesystem::is_regular_file(status))
+      return NotLoaded(TIniFileState::NotAFile, "It is not a regular file");
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return NotLoaded(TIniFileState::Unreadable, "It cannot be opened");
+    std::vector<char> chunk(1 << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+      feedPiece(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
+    if (in.bad()) return NotLoaded(TIniFileState::Unreadable, "It cannot be read");
+#endif
+    if (!partial.empty()) reader.Feed(partial);
+    if (std::string problem = reader.Problem(); !problem.empty())
+      return NotLoaded(TIniFileState::Unreadable, std::move(problem));
+    result.State = TIniFileState::Read;
+    return result;
+  } catch (const std::bad_alloc&) {
+    // Settings that do not fit in memory cannot be read, nor written back whole.
+    return NotLoaded(TIniFileState::Unreadable, "It is too large to be read");
+  } catch (const std::exception& error) {
+    return NotLoaded(TIniFileState::Unreadable, error.what());
   }
 }
 

@@ -10,16 +10,20 @@
 #include <utility>
 #include <vector>
 
+struct TIniLoad;
+
 // One INI text held as ordered sections of ordered "Key=Value" pairs. Section and key names
 // compare without regard to case; keys keep the order in which they were first written.
 class TIniFile {
  public:
-  // Parses text leniently: lines that are neither "[Section]" nor "Key=Value" are dropped, as
-  // are keys outside any section; a repeated key keeps its first value. Never fails.
+  // Parses text line by line, leniently: a line holding a zero byte cannot be read and is
+  // skipped (after such a section line, so are its keys, which belong to no known section);
+  // lines that are neither "[Section]" nor "Key=Value" are dropped, as are keys outside any
+  // section; a repeated key keeps its first value. Every other line is kept. Never fails.
   static TIniFile Parse(std::string_view text);
-  // Reads fileName; a missing, unreadable, oversized (over 1 MiB) or binary (holding a zero
-  // byte) file gives an empty file. Never fails.
-  static TIniFile Load(const std::string& fileName);
+  // Reads fileName line by line as Parse does, whatever its size, and tells whether it may be
+  // written back (see TIniLoad). Never blocks on a pipe and never fails.
+  static TIniLoad Load(const std::string& fileName);
 
   // The stored value with surrounding blanks and one pair of enclosing quotes (double or
   // single) removed; none when the section or key is absent.
@@ -53,10 +57,31 @@ class TIniFile {
     std::string Name;
     std::vector<std::pair<std::string, std::string>> Keys;  // key, raw (encoded) value
   };
+  class LineReader;
   const std::string* Find(std::string_view section, std::string_view key) const;
   void Put(std::string_view section, std::string_view key, std::string raw);
 
   std::vector<Section> sections_;
+};
+
+// How TIniFile::Load found a settings file.
+enum class TIniFileState {
+  Read,        // read; only lines that cannot be read were skipped
+  Missing,     // nothing there (or a link to nothing): empty, and free to be written
+  NotAFile,    // a folder, pipe or device: never opened for reading, never to be written
+  Unreadable,  // could not be opened or read, is UTF-16 or UTF-32 text, or not one of its lines
+               // can be read: writing it back would destroy what it holds
+};
+
+// A settings file as TIniFile::Load found it.
+struct TIniLoad {
+  TIniFile File;  // empty unless State is Read
+  TIniFileState State = TIniFileState::Missing;
+  // Why the file was not read, as a sentence without its full stop ("It is not a regular file",
+  // "Permission denied"); empty when State is Read or Missing.
+  std::string Problem;
+  // True when writing File back keeps everything the file held that could be read.
+  bool Writable() const { return State == TIniFileState::Read || State == TIniFileState::Missing; }
 };
 
 // General format with "." whatever the locale and the fewest digits that read back as the same

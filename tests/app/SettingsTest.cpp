@@ -1,16 +1,21 @@
 // The settings file between runs: what one window leaves when it closes, the next one finds at
 // its first show, with the controls' handlers applied.
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
-
-#include <QStandardPaths>
+#include <functional>
 
 #include "WindowTestSupport.h"
 #include "tests/GlAvailability.h"
 #include "tests/document/FloatCompare.h"
+#include "tests/support/PipeWatchdog.h"
 #include "widgets/SpinEdit.h"
 
 namespace {
@@ -21,6 +26,47 @@ QString ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes file permissions bind the calling thread for the guard's life even when it runs as root,
+// by lowering the capability that lets root write any file. Active() is false when that cannot
+// be done (a root without the capability to lower it).
+class PermissionsApply {
+ public:
+  PermissionsApply() {
+    if (::geteuid() != 0) {
+      active_ = true;
+      return;
+    }
+    header_ = {_LINUX_CAPABILITY_VERSION_3, 0};
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    restore_ = active_;
+  }
+  ~PermissionsApply() {
+    if (restore_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  bool Active() const { return active_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+  bool restore_ = false;
+};
+
+// Settings the window owns, between sections and keys it does not.
+const std::string kSharedFile =
+    "[OtherProgram]\nPath=C:\\Other\\data.bin\nRecent2=/home/ann/b.smd\n\n"
+    "[TForm1]\nFormVersion=0\nRzSpinEdit11_Value=50\nNoteOfANewerVersion=keep me\n"
+    "CheckBox5_Checked=False\n\n"
+    "[Zeta]\nLater=1\nEarlier=2\n";
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -119,7 +165,6 @@ TEST_F(SettingsTest, UnusableFilesGiveTheFirstRunValuesAndAreReplacedAtClose) {
   const Case cases[] = {
       {"empty", "", true, 100},
       {"text that is no settings", "Lorem ipsum\n[\n=\n==garbage==\n", true, 100},
-      {"binary", "[TForm1]\nCheckBox5_Checked=False\n\0\x89PNG\xFF"s, true, 100},
       {"garbage value among good ones",
        "[TForm1]\nRzSpinEdit11_Value=fast\nCheckBox5_Checked=False\nRzSpinEdit13_Value=8\n", false,
        100},
@@ -143,6 +188,115 @@ TEST_F(SettingsTest, UnusableFilesGiveTheFirstRunValuesAndAreReplacedAtClose) {
     EXPECT_TRUE(text.contains(QString("\nRzSpinEdit11_Value=%1\n").arg(c.interval)));
     EXPECT_TRUE(text.contains("\nPageControl1_Height=91\n"));  // the panel never showed
   }
+}
+
+TEST_F(SettingsTest, ALineThatCannotBeReadCostsThatLineAloneAndOtherSectionsStay) {
+  const auto after = [](std::string text, const std::string& line, const std::string& extra) {
+    return text.insert(text.find(line) + line.size(), extra);
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"undamaged", kSharedFile},
+      {"a zero byte in another program's line",
+       after(kSharedFile, "data.bin\n", "Blob=\x01\0\x02\n"s)},
+      {"a zero byte in the window's section",
+       after(kSharedFile, "keep me\n", "CheckBox9_Checked=Tr\0ue\n"s)},
+      {"zero bytes at the end", kSharedFile + std::string(4096, '\0')},
+      {"a binary tail", kSharedFile + "\0\x89PNG\r\n\x1A\n\xFF"s},
+      {"over 1 MiB",
+       after(kSharedFile, "[OtherProgram]\n", ";" + std::string(3 << 19, 'x') + "\n")},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    folder.Write("rigmora.INI", bytes);
+    TForm1& w = NewWindow();
+    Show();
+    EXPECT_FALSE(w.CheckBox5->isChecked());
+    EXPECT_FALSE(w.GLScene1.XYZGrid1.Visible);
+    EXPECT_EQ(w.Actor1.Interval, 50);
+    EXPECT_FALSE(w.CheckBox9->isChecked());
+    w.CheckBox12->click();  // "Sky dome" on
+    w.close();
+    EXPECT_TRUE(dialogs->errors.empty());
+    const std::string text = ReadAll(settingsFile).toStdString();
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_EQ(
+        text.rfind("[OtherProgram]\nPath=C:\\Other\\data.bin\nRecent2=/home/ann/b.smd\n\n"
+                   "[TForm1]\nFormVersion=0\nRzSpinEdit11_Value=50\nNoteOfANewerVersion=keep me\n"
+                   "CheckBox5_Checked=False\nFlags=0\n",
+                   0),
+        0u)
+        << text;
+    EXPECT_NE(text.find("\nCheckBox12_Checked=True\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("\nCustom1_Tag=0\n\n[Zeta]\nLater=1\nEarlier=2\n"));
+  }
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsLeftAsItIsWithOneMessage) {
+  // The window's settings in UTF-16, as some editors save them.
+  std::string utf16 = "\xFF\xFE";
+  for (char c : "[TForm1]\r\nCheckBox5_Checked=False\r\n"s) utf16 += {c, '\0'};
+  const std::string path = settingsFile.toStdString();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"UTF-16 text", [&] { folder.Write("rigmora.INI", utf16); }},
+      {"only zero bytes", [&] { folder.Write("rigmora.INI", std::string(4096, '\0')); }},
+      {"a folder", [&] { std::filesystem::create_directory(path); }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a link to itself", [&] { std::filesystem::create_symlink("rigmora.INI", path); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path);
+    c.make();
+    const auto before = std::filesystem::symlink_status(path).type();
+    const QByteArray bytes =
+        before == std::filesystem::file_type::regular ? ReadBytes(settingsFile) : QByteArray();
+    const PipeWatchdog watchdog(path);  // a start waiting on the pipe gets its end
+    TForm1& w = NewWindow();
+    Show();
+    // The message comes once the window is up.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs->errors.empty(); }, 2000));
+    EXPECT_EQ(dialogs->errors.size(), 1u);
+    for (const QString& error : dialogs->errors)
+      EXPECT_TRUE(error.startsWith("Cannot read settings file \"" + settingsFile + "\". "))
+          << error.toStdString();
+    EXPECT_TRUE(w.CheckBox5->isChecked());  // the first-run value
+    w.CheckBox12->click();
+    w.close();
+    QTest::qWait(10);
+    EXPECT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+    if (before == std::filesystem::file_type::regular) {
+      EXPECT_EQ(ReadBytes(settingsFile), bytes);
+    }
+    if (before == std::filesystem::file_type::directory) {
+      EXPECT_TRUE(std::filesystem::is_empty(path));
+    }
+  }
+  std::filesystem::remove_all(path);
+}
+
+TEST_F(SettingsTest, AReadOnlyFileIsReportedAtCloseAndKeptAsItWas) {
+  const std::string text = "[TForm1]\nCheckBox5_Checked=False\n[OtherProgram]\nA=1\n";
+  folder.Write("rigmora.INI", text);
+  ASSERT_EQ(::chmod(settingsFile.toLocal8Bit().constData(), 0444), 0);
+  TForm1& w = NewWindow();
+  Show();
+  EXPECT_FALSE(w.CheckBox5->isChecked());  // a read-only file still reads
+  w.CheckBox12->click();
+  {
+    const PermissionsApply permissions;
+    if (!permissions.Active()) GTEST_SKIP() << "file permissions cannot bind this root process";
+    w.close();
+  }
+  EXPECT_FALSE(w.isVisible());
+  ASSERT_EQ(dialogs->errors.size(), 1u);
+  EXPECT_TRUE(dialogs->errors[0].startsWith("Cannot create file \""))
+      << dialogs->errors[0].toStdString();
+  EXPECT_EQ(ReadBytes(settingsFile).toStdString(), text);
 }
 
 TEST_F(SettingsTest, TheDefaultFileIsNamedAfterTheProgramInTheConfigurationFolder) {

@@ -1,18 +1,29 @@
 // The settings file: its exact text for known values, and reading back what users and crashes
 // leave behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "document/Errors.h"
 #include "support/IniFile.h"
+#include "tests/support/PipeWatchdog.h"
+
+// Names the states in failure messages.
+void PrintTo(TIniFileState state, std::ostream* out) {
+  static const char* const names[] = {"Read", "Missing", "NotAFile", "Unreadable"};
+  *out << names[static_cast<int>(state)];
+}
 
 namespace {
+
+using namespace std::string_literals;
 
 std::string Golden(const std::string& name) {
   std::ifstream file(std::string(RIGMORA_SUPPORT_DATA) + "/settings/" + name, std::ios::binary);
@@ -268,24 +279,118 @@ TEST(SettingsFile, ValueWithALineBreakRemovesItsKeyInsteadOfBreakingTheFile) {
   EXPECT_EQ(file.Text(), "[TForm1]\nA=1\nB=2\n");
 }
 
-TEST(SettingsFile, UnusableFilesLoadEmptyAndGiveTheFirstRunValues) {
-  TempFolder folder;
-  std::string binary = "[TForm1]\nRzSpinEdit11_Value=50\n";
-  binary += std::string("\0\x01\xFF\xFE", 4);
-  const std::string files[] = {
-      folder.Path("missing.INI"),
-      folder.Write("empty.INI", ""),
-      folder.Write("binary.INI", binary),
-      folder.Write("huge.INI", "[TForm1]\nRzSpinEdit11_Value=50\n" + std::string(2 << 20, ';')),
-      folder.Path(""),  // a folder, not a file
+// What the window does with a file at start and exit: read it, apply it, write its own keys.
+std::string RewrittenAtExit(const TIniLoad& loaded) {
+  TIniFile file = loaded.File;
+  TFormSettings settings;
+  ReadFormSettings(file, settings);
+  WriteFormSettings(file, Placement(1, {0, 0, 582, 641}), {1920, 1080}, false, settings);
+  return file.Text();
+}
+
+// text with extra put right after the first occurrence of line.
+std::string After(std::string text, const std::string& line, const std::string& extra) {
+  const size_t at = text.find(line);
+  EXPECT_NE(at, std::string::npos) << line;
+  return text.insert(at + line.size(), extra);
+}
+
+TEST(SettingsFile, ALineThatCannotBeReadCostsThatLineAlone) {
+  const std::string kept = Golden("kept.INI");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* golden;  // the file as the exit writes it back
   };
-  for (const std::string& name : files) {
-    SCOPED_TRACE(name);
-    const TIniFile file = TIniFile::Load(name);
-    EXPECT_EQ(file.Text(), "");
-    TFormSettings settings;
-    EXPECT_TRUE(ReadFormSettings(file, settings));
-    EXPECT_EQ(settings.RzSpinEdit11Value, 100);
+  const Case cases[] = {
+      {"undamaged", kept, "kept_rewritten.INI"},
+      {"a zero byte in another program's line",
+       After(kept, "Path=C:\\Other\\data.bin\n", "Blob=\x01\0\x02\n"s), "kept_rewritten.INI"},
+      {"a zero byte in a line of the window's section",
+       After(kept, "keep me\n", "CheckBox9_Checked=Tr\0ue\n"s), "kept_rewritten.INI"},
+      {"zero bytes at the end, as a crash leaves them", kept + std::string(4096, '\0'),
+       "kept_rewritten.INI"},
+      {"a binary tail", kept + "\0\x89PNG\r\n\x1A\n\xFF\xD8"s, "kept_rewritten.INI"},
+      {"over 1 MiB", After(kept, "[OtherProgram]\n", "; " + std::string(3 << 19, 'x') + "\n"),
+       "kept_rewritten.INI"},
+      // Its keys belong to no section that can be named, least of all the one before it.
+      {"a zero byte in a section line", After(kept, "[Ze", "\0"s), "kept_section_lost.INI"},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TIniLoad loaded = TIniFile::Load(folder.Write("rigmora.INI", c.bytes));
+    EXPECT_EQ(loaded.State, TIniFileState::Read);
+    EXPECT_EQ(loaded.Problem, "");
+    EXPECT_EQ(RewrittenAtExit(loaded), Golden(c.golden));
+  }
+}
+
+std::string Utf16(std::string_view text, bool bigEndian, bool byteOrderMark) {
+  std::string wide = byteOrderMark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+  for (char c : text) wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return wide;
+}
+
+TEST(SettingsFile, LoadTellsWhetherTheFileMayBeWrittenBack) {
+  TempFolder folder;
+  const std::string settings = "[TForm1]\r\nRzSpinEdit11_Value=50\r\n";
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;  // makes the path and returns it
+    TIniFileState state;
+    double interval;  // RzSpinEdit11_Value as read
+  };
+  const Case cases[] = {
+      {"missing", [&] { return folder.Path("missing.INI"); }, TIniFileState::Missing, 100},
+      {"empty", [&] { return folder.Write("empty.INI", ""); }, TIniFileState::Read, 100},
+      {"text", [&] { return folder.Write("text.INI", settings); }, TIniFileState::Read, 50},
+      {"a link to nothing",
+       [&] {
+         std::filesystem::create_symlink("nothing.INI", folder.Path("dangling.INI"));
+         return folder.Path("dangling.INI");
+       },
+       TIniFileState::Missing, 100},
+      {"in a folder that is a file", [&] { return folder.Write("plain", "x") + "/rigmora.INI"; },
+       TIniFileState::Missing, 100},
+      {"a folder", [&] { return folder.Path(""); }, TIniFileState::NotAFile, 100},
+      {"a pipe",
+       [&] {
+         EXPECT_EQ(::mkfifo(folder.Path("pipe.INI").c_str(), 0600), 0);
+         return folder.Path("pipe.INI");
+       },
+       TIniFileState::NotAFile, 100},
+      {"a link to itself",
+       [&] {
+         std::filesystem::create_symlink("loop.INI", folder.Path("loop.INI"));
+         return folder.Path("loop.INI");
+       },
+       TIniFileState::Unreadable, 100},
+      {"UTF-16 little-endian", [&] { return folder.Write("le.INI", Utf16(settings, false, true)); },
+       TIniFileState::Unreadable, 100},
+      {"UTF-16 big-endian", [&] { return folder.Write("be.INI", Utf16(settings, true, true)); },
+       TIniFileState::Unreadable, 100},
+      {"UTF-16 without a byte order mark",
+       [&] { return folder.Write("bare.INI", Utf16(settings, false, false)); },
+       TIniFileState::Unreadable, 100},
+      {"only zero bytes", [&] { return folder.Write("zeros.INI", std::string(8192, '\0')); },
+       TIniFileState::Unreadable, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.make();
+    const PipeWatchdog watchdog(path);  // a reader waiting on the pipe gets its end
+    const TIniLoad loaded = TIniFile::Load(path);
+    EXPECT_EQ(loaded.State, c.state);
+    const bool writable = c.state == TIniFileState::Read || c.state == TIniFileState::Missing;
+    EXPECT_EQ(loaded.Writable(), writable);
+    EXPECT_EQ(loaded.Problem.empty(), writable) << loaded.Problem;
+    if (!writable) {
+      EXPECT_EQ(loaded.File.Text(), "");
+    }
+    TFormSettings read;
+    EXPECT_TRUE(ReadFormSettings(loaded.File, read));
+    EXPECT_EQ(read.RzSpinEdit11Value, c.interval);
   }
 }
 
