@@ -490,12 +490,14 @@ void TForm1::Timer1Timer() {
 void TForm1::GLCadencer1Progress(double deltaSeconds) {
   Actor1.DoProgress(deltaSeconds);
   Actor1Progress();
-  // A frame costs about a core on a software renderer, so only what can have changed is
-  // redrawn: a new pose of the shown model, playback, or whatever the user's input changed.
-  // Resizes and exposures repaint by themselves.
-  const bool newPose = Actor1.Changed() && GLScene1.ActorVisible;
-  if (newPose || Actor1.AnimationMode != aamNone || GLCadencer1.InputSettling())
+  // A frame costs about a core on a software renderer, so the view is redrawn only during
+  // playback or when what it shows changed, whatever changed it. Resizes and exposures repaint
+  // by themselves.
+  if (Actor1.AnimationMode != aamNone) {
     GLSceneViewer1->update();
+  } else {
+    GLSceneViewer1->RedrawIfChanged();
+  }
 }
 
 void TForm1::Exit1Click() { close(); }

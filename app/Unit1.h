@@ -161,8 +161,8 @@ class TForm1 : public QMainWindow {
   void FormResize();
   // Every 300 ms: the title with the frame rate, then the marker refresh.
   void Timer1Timer();
-  // Each cadencer step: advances playback and asks for a redraw when the shown pose changed,
-  // during playback, or after user input.
+  // Each cadencer step: advances playback and asks for a redraw during playback or when anything
+  // the viewport shows changed.
   void GLCadencer1Progress(double deltaSeconds);
   // Closes the window, which ends the program.
   void Exit1Click();

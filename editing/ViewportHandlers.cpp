@@ -1,4 +1,5 @@
-// Viewport navigation, picking and the scene options.
+// Viewport navigation, picking and the scene options. The handlers only change the scene: the
+// viewer notices any change at its next refresh and draws it once.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -106,7 +107,6 @@ void TForm1::GLSceneViewer1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModif
   }
   State.LastMouseX = x;
   State.LastMouseY = y;
-  GLSceneViewer1->update();
 }
 
 void TForm1::GLSceneViewer1MouseUp(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
@@ -162,21 +162,14 @@ bool TForm1::GLSceneViewer1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
   } else {
     Orbit(GLScene1.Camera, -down, -right);
   }
-  GLSceneViewer1->update();
   return true;
 }
 
-void TForm1::FormMouseWheel(int wheelDelta) {
-  Zoom(GLScene1.Camera, wheelDelta);
-  GLSceneViewer1->update();
-}
+void TForm1::FormMouseWheel(int wheelDelta) { Zoom(GLScene1.Camera, wheelDelta); }
 
 void TForm1::Resetview1Click() { ResetVewe2(true, State.CurrentFrame); }
 
-void TForm1::CheckBox5Click() {
-  GLScene1.XYZGrid1.Visible = CheckBox5->isChecked();
-  GLSceneViewer1->update();
-}
+void TForm1::CheckBox5Click() { GLScene1.XYZGrid1.Visible = CheckBox5->isChecked(); }
 
 void TForm1::RzSpinEdit10Change() {
   GLScene1.XYZGrid1.Position.Y = static_cast<float>(RzSpinEdit10->Value());
@@ -184,28 +177,17 @@ void TForm1::RzSpinEdit10Change() {
   const TAffineVector& at = GLScene1.XYZGrid1.Position;
   axes.m[3] = {at.X, at.Y, at.Z, 1};
   GLScene1.GroundAxis.SetMatrix(axes);
-  GLSceneViewer1->update();
 }
 
-void TForm1::CheckBox9Click() {
-  GLScene1.GroundAxis.ShowAxes = CheckBox9->isChecked();
-  GLSceneViewer1->update();
-}
+void TForm1::CheckBox9Click() { GLScene1.GroundAxis.ShowAxes = CheckBox9->isChecked(); }
 
-void TForm1::CheckBox12Click() {
-  GLScene1.EarthSkyDome.Visible = CheckBox12->isChecked();
-  GLSceneViewer1->update();
-}
+void TForm1::CheckBox12Click() { GLScene1.EarthSkyDome.Visible = CheckBox12->isChecked(); }
 
-void TForm1::CheckBox8Click() {
-  GLScene1.Lighting = CheckBox8->isChecked();
-  GLSceneViewer1->update();
-}
+void TForm1::CheckBox8Click() { GLScene1.Lighting = CheckBox8->isChecked(); }
 
 void TForm1::BackGroundColor1Click() {
   if (!Dialogs().ChooseColor(ColorDialog1Color)) return;
   GLScene1.BackgroundColor = {static_cast<float>(ColorDialog1Color.redF()),
                               static_cast<float>(ColorDialog1Color.greenF()),
                               static_cast<float>(ColorDialog1Color.blueF()), 1};
-  GLSceneViewer1->update();
 }

@@ -1,5 +1,79 @@
 #include "scene/Scene.h"
 
+#include <cstddef>
+#include <vector>
+
+#include "document/Actor.h"
+
+namespace {
+
+// FNV-1a over the bytes of the values added; members are added one by one, so no padding
+// byte is ever read.
+class Hasher {
+ public:
+  void Bytes(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& value) {
+    Bytes(&value, sizeof value);
+  }
+  void Add(bool value) { Add(static_cast<unsigned char>(value)); }
+  void Add(const TAffineVector& v) {
+    Add(v.X);
+    Add(v.Y);
+    Add(v.Z);
+  }
+  void Add(const TColorRGBA& c) {
+    Add(c.R);
+    Add(c.G);
+    Add(c.B);
+    Add(c.A);
+  }
+  void Add(const TMatrix& matrix) {
+    for (const auto& row : matrix.m) Bytes(row.data(), row.size() * sizeof(float));
+  }
+  void Add(const SceneLight& light) {
+    Add(light.Position);
+    Add(light.AttachedToCamera);
+    Add(light.Ambient);
+    Add(light.Diffuse);
+    Add(light.Specular);
+    Add(light.ConstantAttenuation);
+    Add(light.SpotCutOff);
+  }
+  // The node and everything shown below it; a hidden node adds only that it is hidden.
+  void AddTree(const SceneNode& root) {
+    std::vector<const SceneNode*> pending{&root};
+    while (!pending.empty()) {
+      const SceneNode& node = *pending.back();
+      pending.pop_back();
+      Add(node.Visible);
+      if (!node.Visible) continue;
+      Add(static_cast<int>(node.Kind()));
+      Add(node.Matrix());
+      Add(node.ShowAxes);
+      Add(node.Diffuse);
+      Add(node.Radius);
+      Add(node.Scale);
+      Add(node.Slices);
+      Add(node.Stacks);
+      Add(node.TopRadius);
+      Add(node.BottomRadius);
+      Add(node.Height);
+      Add(node.ChildCount());
+      for (int i = node.ChildCount() - 1; i >= 0; --i) pending.push_back(node.Child(i));
+    }
+  }
+  std::uint64_t Value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 1469598103934665603ull;
+};
+
+}  // namespace
+
 TMatrix SkeletonToSceneMatrix() {
   // Rows are the images of the skeleton's axes: x -> x, y -> -z, z -> y.
   TMatrix m;
@@ -26,4 +100,54 @@ Scene::Scene() {
   GLDummyCube2.SetMatrix(SkeletonToSceneMatrix());
   PointOfView = GLDummyCube2.AddChild(SceneNodeKind::DummyCube);
   PointOfView->Name = "PointOfView";
+}
+
+std::uint64_t Scene::Fingerprint() const {
+  Hasher h;
+  h.Add(Camera.Position);
+  h.Add(Camera.Target);
+  h.Add(Camera.Up);
+  h.Add(Camera.FocalLength);
+  h.Add(Camera.DepthOfView);
+  h.Add(Camera.NearPlane);
+  h.AddTree(DummyCube1);
+  h.Add(XYZGrid1.Visible);
+  if (XYZGrid1.Visible) {
+    h.Add(XYZGrid1.Position);
+    h.Add(XYZGrid1.LineColor);
+    for (const float bound : {XYZGrid1.XMin, XYZGrid1.XMax, XYZGrid1.ZMin, XYZGrid1.ZMax})
+      h.Add(bound);
+    h.Add(XYZGrid1.Step);
+  }
+  h.AddTree(GroundAxis);
+  const SceneSkyDome& dome = EarthSkyDome;
+  h.Add(dome.Visible);
+  if (dome.Visible) {
+    h.Add(dome.SunElevation);
+    h.Add(dome.Turbidity);
+    for (const TColorRGBA& color : {dome.SunZenithColor, dome.SunDawnColor, dome.HazeColor,
+                                    dome.SkyColor, dome.NightColor, dome.DeepColor})
+      h.Add(color);
+    h.Add(dome.Slices);
+    h.Add(dome.Stacks);
+    h.Add(dome.Direction);
+    h.Add(dome.Up);
+  }
+  h.Add(GLLightSource1);
+  h.Add(GLLightSource2);
+  h.AddTree(GLDummyCube2);
+  h.Add(Actor);
+  h.Add(ActorVisible);
+  if (Actor && ActorVisible) {
+    h.Add(Actor->OverlaySkeleton);
+    h.Add(Actor->MeshObjects.size());
+    for (const auto& mesh : Actor->MeshObjects) h.Add(mesh.get());
+    h.Add(Materials);
+    h.Add(ActorMatrix);
+    h.Add(ActorGeneration);
+  }
+  h.Add(BackgroundColor);
+  h.Add(Lighting);
+  h.Add(AxesLength);
+  return h.Value();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "document/Geometry.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneNode.h"
@@ -86,4 +88,11 @@ class Scene {
   bool Lighting = false;
   // Length of shown axes to each side of their origin.
   float AxesLength = 700;
+
+  // A hash of everything drawn except the actor's pose and mesh data (the actor's Changed() and
+  // ActorGeneration cover those): camera, lights, grid, sky dome, background, lighting, every
+  // shown node, the actor's visibility, skeleton overlay, matrix, meshes and materials. Equal
+  // fingerprints mean an equal picture, so a viewer compares it with the one it last drew to
+  // redraw after any change, however it was made. Costs a few hundred bytes per shown node.
+  std::uint64_t Fingerprint() const;
 };

@@ -80,8 +80,17 @@ void SceneViewer::initializeGL() {
   if (!renderer_->Initialize()) renderer_.reset();
 }
 
+void SceneViewer::RedrawIfChanged() {
+  if (!scene_) return;
+  const bool newPose = scene_->Actor && scene_->ActorVisible && scene_->Actor->Changed();
+  if (newPose || scene_->Fingerprint() != drawnFingerprint_) update();
+}
+
 void SceneViewer::paintGL() {
-  if (!renderer_ || !scene_) return;
+  if (!scene_) return;
+  // Taken even when nothing can be drawn, so a viewer without OpenGL is not asked again and again.
+  drawnFingerprint_ = scene_->Fingerprint();
+  if (!renderer_) return;
   const qreal ratio = devicePixelRatioF();
   renderer_->Render(*scene_, int(std::lround(width() * ratio)), int(std::lround(height() * ratio)),
                     width(), height());

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
+#include <cstdint>
 #include <memory>
 
 class Scene;
@@ -23,6 +24,11 @@ class SceneViewer : public QOpenGLWidget {
   double FramesPerSecond() const;
   // Restarts the frame count and the clock of FramesPerSecond.
   void ResetPerformanceMonitor();
+  // Asks for one redraw when the picture on screen is no longer that of the scene: anything the
+  // scene shows was changed since the last drawing (an option, a node, a colour, the camera),
+  // however it was changed, or the shown actor has a new pose. Does nothing while the picture is
+  // current, so calling it at every display refresh keeps an unchanged view idle.
+  void RedrawIfChanged();
   // The sphere or cylinder drawn nearest in the 2 x 2-pixel square centred on client point
   // (x, y); nullptr when there is none, the model is nearest, or OpenGL is not ready.
   const SceneNode* PickAt(int x, int y);
@@ -53,6 +59,8 @@ class SceneViewer : public QOpenGLWidget {
 
   Scene* scene_;
   std::unique_ptr<SceneRenderer> renderer_;
+  // The scene's fingerprint when it was last drawn; 0 before the first drawing.
+  std::uint64_t drawnFingerprint_ = 0;
   QElapsedTimer monitor_;
   int framesSinceReset_ = 0;
   // The actor generation whose first frame the opening trace has reported (or is waiting for).

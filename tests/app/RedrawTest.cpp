@@ -1,38 +1,119 @@
-// When the viewport draws: a pose change and playback are drawn without any input, an idle
-// viewport draws nothing.
+// When the viewport draws: a pose change, playback and any change of what it shows are drawn
+// without any input, however they were made; an idle viewport draws nothing.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
+#include <QAction>
 #include <QCheckBox>
+#include <QImage>
+#include <QListWidget>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
+#include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "WindowTestSupport.h"
+#include "scene/CameraNavigation.h"
 #include "scene/SceneViewer.h"
 #include "tests/GlAvailability.h"
+#include "widgets/SpinEdit.h"
 
 namespace {
 
 struct RedrawTest : WindowFixture {
+  void SetUp() override {
+    WindowFixture::SetUp();
+    window->resize(640, 480);
+    window->show();
+  }
+  // Opens a model and waits for the frames drawn after opening.
+  void OpenAndSettle(const std::string& text) {
+    Open(folder.Write("model.smd", text));
+    ASSERT_TRUE(dialogs->errors.empty());
+    // The title's tick restarts the frame count; the markers follow the pose without it.
+    window->Timer1.stop();
+    QTest::qWait(500);
+  }
   // True when the viewport draws at least one frame while events run for milliseconds.
   bool DrawsWithin(int milliseconds) {
     window->GLSceneViewer1->ResetPerformanceMonitor();
     QTest::qWait(milliseconds);
     return window->GLSceneViewer1->FramesPerSecond() > 0;
   }
+  // The picture the viewport shows, read from its framebuffer without drawing it again.
+  QImage ShownPicture() {
+    SceneViewer* viewer = window->GLSceneViewer1;
+    viewer->makeCurrent();
+    const QSize size = viewer->size() * viewer->devicePixelRatio();
+    QOpenGLFramebufferObject copy(size);
+    QOpenGLExtraFunctions* gl = viewer->context()->extraFunctions();
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, viewer->defaultFramebufferObject());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.handle());
+    gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const QImage image = copy.toImage().convertToFormat(QImage::Format_RGB32);
+    viewer->doneCurrent();
+    return image;
+  }
+  // The picture of the scene as it is now: grabbing draws it afresh.
+  QImage CurrentPicture() {
+    return window->GLSceneViewer1->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  }
+
+  TempFolder folder{"redraw"};
 };
+
+// How many pixels of two pictures of one size differ.
+int PixelsApart(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int apart = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) apart += a.pixel(x, y) != b.pixel(x, y);
+  return apart;
+}
+
+// A 60 x 60 board in the file's y-z plane, facing the camera of a view reset, with the root
+// joint on it and a joint 20 units in front of it, so model, markers and lines all show.
+std::string BoardWithAJointInFront() {
+  std::string text =
+      "version 1\nnodes\n  0 \"root\" -1\n  1 \"front\" 0\nend\nskeleton\ntime 0\n"
+      "  0 0 0 0 0 0 0\n  1 20 0 0 0 0 0\nend\ntriangles\n";
+  const char* corners[] = {"-30 -30", "30 -30", "30 30", "-30 -30", "30 30", "-30 30"};
+  for (int t = 0; t < 2; ++t) {
+    text += "null.bmp\n";
+    for (int c = 0; c < 3; ++c) text += std::string("  0 0 ") + corners[t * 3 + c] + " 1 0 0 0 0\n";
+  }
+  return text + "end\n";
+}
+
+// What assistive technology does: no mouse, no key, only the control's accessible interface.
+void AccessibleToggle(QWidget* box) {
+  QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
+      QAccessibleActionInterface::toggleAction());
+}
+void AccessiblePress(QWidget* button) {
+  QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+      QAccessibleActionInterface::pressAction());
+}
+void AccessibleSetValue(QWidget* spin, double value) {
+  QAccessible::queryAccessibleInterface(spin)->valueInterface()->setCurrentValue(value);
+}
 
 }  // namespace
 
 TEST_F(RedrawTest, DrawsPoseChangesAndPlaybackWithoutInputAndNothingWhenIdle) {
   RIGMORA_SKIP_WITHOUT_OPENGL();
-  window->resize(640, 480);
-  window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
-  TempFolder folder("redraw");
-  Open(folder.Write("steps.smd", ModelText({{"root", -1}, {"arm", 0, 0, 0, 5}}, 3)));
-  ASSERT_TRUE(dialogs->errors.empty());
-  // The title's tick restarts the frame count; the markers follow the pose without it.
-  window->Timer1.stop();
-  QTest::qWait(500);  // the frames after opening
+  OpenAndSettle(ModelText({{"root", -1}, {"arm", 0, 0, 0, 5}}, 3));
 
   EXPECT_FALSE(DrawsWithin(400)) << "nothing changed, yet the viewport was drawn";
+  // The pointer passing over the window and a key that changes nothing in the scene.
+  QTest::mouseMove(window->ListBox1->viewport(), {5, 5});
+  QTest::mouseMove(window->ListBox1->viewport(), {25, 15});
+  QTest::keyClick(window->ListBox1, Qt::Key_Shift);
+  EXPECT_FALSE(DrawsWithin(400)) << "input that changed nothing shown was drawn";
 
   window->Actor1.SetCurrentFrame(2);
   EXPECT_TRUE(DrawsWithin(250)) << "a pose change made without input was not drawn";
@@ -46,4 +127,45 @@ TEST_F(RedrawTest, DrawsPoseChangesAndPlaybackWithoutInputAndNothingWhenIdle) {
   window->Actor1.AnimationMode = aamLoop;
   EXPECT_TRUE(DrawsWithin(250)) << "playback was not drawn";
   window->Actor1.AnimationMode = aamNone;
+}
+
+TEST_F(RedrawTest, EveryChangeOfWhatTheViewShowsIsDrawnWithoutInput) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
+  OpenAndSettle(BoardWithAJointInFront());
+  TForm1& w = *window;
+  // In an order where each change shows: lines and markers while the model is shown, the
+  // background before the sky dome covers it.
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"Show skelet 2 off", [&] { AccessibleToggle(w.CheckBox1); }},
+      {"Change skelet1 colors", [&] { AccessiblePress(w.Button4); }},
+      {"Sphere Width 5", [&] { AccessibleSetValue(w.RzSpinEdit4, 5); }},
+      {"Lighting on", [&] { AccessibleToggle(w.CheckBox8); }},
+      {"Show Model off", [&] { AccessibleToggle(w.CheckBox2); }},
+      {"Show skelet 1 off", [&] { AccessibleToggle(w.CheckBox3); }},
+      {"ground height -5", [&] { AccessibleSetValue(w.RzSpinEdit10, -5); }},
+      {"Axis on", [&] { AccessibleToggle(w.CheckBox9); }},
+      {"Ground off", [&] { AccessibleToggle(w.CheckBox5); }},
+      {"background colour",
+       [&] {
+         dialogs->NextColor(QColor(40, 90, 160));
+         w.BackGroundColor1->trigger();
+       }},
+      {"Sky dome on", [&] { AccessibleToggle(w.CheckBox12); }},
+      {"camera turned by a script", [&] { Orbit(w.GLScene1.Camera, 10, 30); }},
+  };
+  for (const auto& c : cases) {
+    const QImage before = ShownPicture();
+    w.GLSceneViewer1->ResetPerformanceMonitor();
+    c.change();
+    QTest::qWaitFor([&] { return w.GLSceneViewer1->FramesPerSecond() > 0; }, 1000);
+    const QImage shown = ShownPicture();
+    EXPECT_GT(PixelsApart(before, shown), 0) << c.name << ": the picture on screen is stale";
+    EXPECT_EQ(PixelsApart(shown, CurrentPicture()), 0)
+        << c.name << ": the picture on screen is not that of the scene";
+  }
+  EXPECT_FALSE(DrawsWithin(400)) << "the viewport kept drawing after the changes";
 }
