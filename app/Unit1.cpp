@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -94,7 +96,7 @@ TForm1::TForm1(QWidget* parent)
   BuildLayout();
   BuildMenus();
   ConnectHandlers();
-  resize(582, 641);
+  resize(FirstRunSize());
   FormCreate();
 }
 
@@ -108,6 +110,25 @@ void TForm1::SetDialogs(std::unique_ptr<TDialogs> dialogs) { dialogs_ = std::mov
 void TForm1::Guarded(const std::function<void()>& body) { RunGuarded(*dialogs_, body); }
 
 QString TForm1::ProgramFolder() { return ProgramFolderLong(); }
+
+QSize TForm1::FirstRunSize() const {
+  // The panel beside a viewport worth working in, and everything the panel and the status bar
+  // need below the menu (the panel shows once a model is open), within the screen the window
+  // opens on.
+  const int panelHeight = menuBar()->sizeHint().height() + Panel1->minimumSizeHint().height() +
+                          statusBar()->sizeHint().height();
+  const QSize wanted(Panel1->minimumWidth() + 720, std::max(768, panelHeight));
+  const QScreen* shown = screen();
+  if (!shown) return wanted;
+  const QSize room = shown->availableGeometry().size() * 0.92;
+  return wanted.boundedTo(room);
+}
+
+QString TForm1::DocumentFolder() const {
+  if (ModelLoaded() && !ModelPath.isEmpty()) return QFileInfo(ModelPath).absolutePath();
+  const QString start = StartFolder(OpenDialog1);
+  return start.isEmpty() ? ProgramFolder() : start;
+}
 
 void TForm1::BuildLayout() {
   auto* central = new QWidget(this);

@@ -168,8 +168,16 @@ class TForm1 : public QMainWindow {
   void Exit1Click();
   // The title built from the document name and a frame rate.
   static QString TitleText(const std::string& documentName, double framesPerSecond);
-  // The folder of the running program, where dialogs without a start folder open.
+  // The folder of the running program, where the model dialog first opens.
   static QString ProgramFolder();
+  // The window's size before any is saved: the panel, the status bar and a useful viewport,
+  // within the screen the window opens on.
+  QSize FirstRunSize() const;
+  // Where the save, add and decompile dialogs first open: the open model's folder; without a
+  // model the model dialog's start folder, else the program's folder.
+  QString DocumentFolder() const;
+  // The path the open model was read from (empty before the first model).
+  QString ModelPath;
 
   // ---- Editor state and frame list (view/FrameList.cpp) ----
   // True when a document is open: the actor has at least one animation.

@@ -179,7 +179,7 @@ void Run(TGLActor& actor, EditorState& state, const std::string& command, const 
       throw UsageError{"--first and --last must name at least three frames of the document"};
     std::vector<int> lines;
     for (int line = first; line <= last; ++line) lines.push_back(line);
-    CanRecalcSelectedJoint(state, lines, node);
+    CanRecalcSelectedJoint(state, lines, node);  // takes the lines as the selected block
     RecalcSelectedJoint(actor, state, node, speedingUp);
   }
   Write([&] { SaveAnimation(actor, out, withModel); });

@@ -204,7 +204,7 @@ bool ScriptedDialogs::ChooseFolder(const QString&, QString& folder) {
 
 bool ScriptedDialogs::OpenUrl(const QUrl& url) {
   openedUrls.push_back(url);
-  return true;
+  return desktopOpensUrls;
 }
 
 TProgramRun ScriptedDialogs::RunProgram(const QString& program, const QStringList& arguments,

@@ -168,6 +168,7 @@ class ScriptedDialogs : public TDialogs {
   std::vector<IntegerPrompt> integerPrompts;
   std::vector<QString> shownFolders;  // the folder each chooser started at
   std::vector<QUrl> openedUrls;
+  bool desktopOpensUrls = true;  // false: OpenUrl finds no program to hand the address to
   std::vector<ProgramRun> programRuns;
   int beeps = 0;
 

@@ -3,11 +3,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "WindowTestSupport.h"
 #include "scene/SceneNode.h"
+#include "scene/SceneViewer.h"
 #include "tests/GlAvailability.h"
 #include "tests/document/FloatCompare.h"
 #include "widgets/SpinEdit.h"
@@ -192,4 +196,23 @@ TEST_F(MainWindowTest, DocumentCommandsDoNothingWithoutAModel) {
   EXPECT_EQ(window->Label1->text(), "");
   EXPECT_EQ(window->StatusPanel1->text(), "");
   EXPECT_FALSE(window->GLScene1.PointOfView->ShowAxes);
+}
+
+// The first-run window used to cut off the status bar and show a handful of joints: it now
+// holds the panel, the status bar and a viewport worth working in, on the screen it opens on.
+TEST_F(MainWindowTest, TheFirstRunWindowFitsThePanelTheStatusBarAndAUsefulViewport) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  Open(QString(RIGMORA_FIXTURES) + "/tiny/reference.smd");
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
+  const QRect room = window->screen()->availableGeometry();
+  EXPECT_LE(window->frameGeometry().width(), room.width());
+  EXPECT_LE(window->frameGeometry().height(), room.height());
+  if (room.width() >= 1024 && room.height() >= 800) {
+    EXPECT_GE(window->GLSceneViewer1->width(), 640);
+    EXPECT_GE(window->GLSceneViewer1->height(), 480);
+  }
+  EXPECT_TRUE(window->StatusPanel0->isVisible());
+  EXPECT_LE(window->statusBar()->geometry().bottom(), window->rect().bottom());
+  EXPECT_GE(window->height(), window->minimumSizeHint().height());
 }
