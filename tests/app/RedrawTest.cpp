@@ -161,7 +161,8 @@ TEST_F(RedrawTest, EveryChangeOfWhatTheViewShowsIsDrawnWithoutInput) {
     const QImage before = ShownPicture();
     w.GLSceneViewer1->ResetPerformanceMonitor();
     c.change();
-    QTest::qWaitFor([&] { return w.GLSceneViewer1->FramesPerSecond() > 0; }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.GLSceneViewer1->FramesPerSecond() > 0; }, 1000))
+        << c.name << ": nothing was drawn";
     const QImage shown = ShownPicture();
     EXPECT_GT(PixelsApart(before, shown), 0) << c.name << ": the picture on screen is stale";
     EXPECT_EQ(PixelsApart(shown, CurrentPicture()), 0)

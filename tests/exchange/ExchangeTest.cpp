@@ -327,7 +327,8 @@ TEST(HugeValues, DeltasAndTheSlideFixStayFinite) {
   const fs::path folder = FreshTempFolder("exchange-huge-delta");
   std::ofstream(folder / "model.smd", std::ios::binary)
       << "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\ntime 0\n0 -3e38 0 0 0 0 0\n"
-         "time 1\n0 3e38 0 0 0 0 0\nend\n";
+         "time 1\n0 3e38 0 0 0 0 0\nend\ntriangles\nnull.bmp\n0 0 0 0 0 0 1 0 0\n"
+         "0 1 0 0 0 0 1 0 0\n0 0 1 0 0 0 1 0 0\nend\n";
   TGLActor actor;
   actor.LoadFile((folder / "model.smd").string());
   EditorState state;
