@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -126,7 +127,29 @@ bool QtDialogs::ChooseFolder(const QString& caption, QString& folder) {
   return true;
 }
 
-bool QtDialogs::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+// How long the desktop's opener may take to say whether a program took an address.
+constexpr int kOpenerWait = 1500;
+
+bool QtDialogs::OpenUrl(const QUrl& url) {
+  // The desktop's opener says when it found no program for the address; handing it over
+  // blindly would leave the user with nothing on screen.
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+  // No parent: a browser the opener runs in its own place must outlive this window; the
+  // object goes when the process ends.
+  auto* process = new QProcess;
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  // Only a start that failed ends it here: a wait that timed out is an error too.
+  QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) process->deleteLater();
+  });
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+  if (!process->waitForStarted(kOpenerWait)) return false;
+  // An opener that starts a browser in its place keeps running: that is success too.
+  if (!process->waitForFinished(kOpenerWait)) return true;
+  return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
 
 void QtDialogs::Beep() { QApplication::beep(); }
 

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -127,6 +129,42 @@ TEST(RunProgram, CancelEndsAProgramThatNeverEnds) {
   WhenModal([](QWidget* progress) { Button(progress, "Cancel")->click(); });
   QString output;
   EXPECT_EQ(dialogs.RunProgram("/bin/sleep", {"600"}, "/tmp", output), TProgramRun::Cancelled);
+}
+
+// The desktop's opener is asked for real (a stand-in on PATH): its failure is reported, so F1
+// on a machine without a browser can say where the page is instead of doing nothing.
+TEST(OpenUrl, TellsWhetherAProgramTookTheAddress) {
+  QTemporaryDir tools;
+  ASSERT_TRUE(tools.isValid());
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(tools.path()));
+  struct Case {
+    const char* name;
+    const char* body;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"no method available", "exit 3", false},
+      {"handed to the desktop", "exit 0", true},
+      {"a browser that keeps running", "/bin/sleep 2; echo > \"${0%/*}/closed\"", true},
+  };
+  QtDialogs dialogs(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile opener(tools.filePath("xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    opener.write(QByteArray("#!/bin/sh\necho \"$#:$1\" > '") + QFile::encodeName(tools.path()) +
+                 "/asked'\n" + c.body + "\n");
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFile::ExeOwner);
+    EXPECT_EQ(dialogs.OpenUrl(QUrl::fromLocalFile("/help/index page.html")), c.taken);
+    QFile asked(tools.filePath("asked"));
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(asked.readAll(), "1:/help/index page.html\n");
+  }
+  // The browser the opener started runs on after the answer, until it ends by itself.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(tools.filePath("closed")); }, 3000));
+  qputenv("PATH", oldPath);
 }
 
 TEST(ScriptedDialogs, DesktopAnswersComeInOrderAndMissingOnesCancel) {
