@@ -74,20 +74,6 @@ int PixelsApart(const QImage& a, const QImage& b) {
   return apart;
 }
 
-// A 60 x 60 board in the file's y-z plane, facing the camera of a view reset, with the root
-// joint on it and a joint 20 units in front of it, so model, markers and lines all show.
-std::string BoardWithAJointInFront() {
-  std::string text =
-      "version 1\nnodes\n  0 \"root\" -1\n  1 \"front\" 0\nend\nskeleton\ntime 0\n"
-      "  0 0 0 0 0 0 0\n  1 20 0 0 0 0 0\nend\ntriangles\n";
-  const char* corners[] = {"-30 -30", "30 -30", "30 30", "-30 -30", "30 30", "-30 30"};
-  for (int t = 0; t < 2; ++t) {
-    text += "null.bmp\n";
-    for (int c = 0; c < 3; ++c) text += std::string("  0 0 ") + corners[t * 3 + c] + " 1 0 0 0 0\n";
-  }
-  return text + "end\n";
-}
-
 // What assistive technology does: no mouse, no key, only the control's accessible interface.
 void AccessibleToggle(QWidget* box) {
   QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
@@ -132,7 +118,7 @@ TEST_F(RedrawTest, DrawsPoseChangesAndPlaybackWithoutInputAndNothingWhenIdle) {
 TEST_F(RedrawTest, EveryChangeOfWhatTheViewShowsIsDrawnWithoutInput) {
   RIGMORA_SKIP_WITHOUT_OPENGL();
   if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
-  OpenAndSettle(BoardWithAJointInFront());
+  OpenAndSettle(BoardModel({{"front", 20}}));
   TForm1& w = *window;
   // In an order where each change shows: lines and markers while the model is shown, the
   // background before the sky dome covers it.

@@ -9,19 +9,6 @@
 
 namespace {
 
-// A large untextured square in the file's y-z plane, facing the camera after a view reset.
-std::string Billboard() {
-  std::string text =
-      "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\ntime 0\n"
-      "  0 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000\nend\ntriangles\n";
-  const char* corners[] = {"-30 -30", "30 -30", "30 30", "-30 -30", "30 30", "-30 30"};
-  for (int t = 0; t < 2; ++t) {
-    text += "null.bmp\n";
-    for (int c = 0; c < 3; ++c) text += std::string("  0 0 ") + corners[t * 3 + c] + " 1 0 0 0 0\n";
-  }
-  return text + "end\n";
-}
-
 struct ViewportPixelTest : WindowFixture {
   QImage Grab() {
     window->GLSceneViewer1->update();
@@ -49,7 +36,7 @@ TEST_F(ViewportPixelTest, ModelIsDrawnOnTheSilverBackgroundAndHiddenWithShowMode
   EXPECT_EQ(NearCentre(image), kSilver);
 
   TempFolder folder("pixels");
-  Open(folder.Write("board.smd", Billboard()));
+  Open(folder.Write("board.smd", BoardModel()));
   ASSERT_TRUE(dialogs->errors.empty());
   image = Grab();
   EXPECT_EQ(image.pixelColor(2, 2), kSilver);

@@ -21,21 +21,6 @@ namespace {
 
 using doc_test::Near;
 
-// A root at the origin with two joints: "front" 20 units towards the camera of a view reset and
-// "back" 20 units behind a 60 x 60 board through the root that faces that camera, so the board
-// hides the back joint's ball.
-std::string BoardWithTwoJoints() {
-  std::string text =
-      "version 1\nnodes\n  0 \"root\" -1\n  1 \"front\" 0\n  2 \"back\" 0\nend\nskeleton\ntime 0\n"
-      "  0 0 0 0 0 0 0\n  1 20 0 0 0 0 0\n  2 -20 0 0 0 0 0\nend\ntriangles\n";
-  const char* corners[] = {"-30 -30", "30 -30", "30 30", "-30 -30", "30 30", "-30 30"};
-  for (int t = 0; t < 2; ++t) {
-    text += "null.bmp\n";
-    for (int c = 0; c < 3; ++c) text += std::string("  0 0 ") + corners[t * 3 + c] + " 1 0 0 0 0\n";
-  }
-  return text + "end\n";
-}
-
 const QColor kSilver(192, 192, 192);
 
 struct ViewportTest : WindowFixture {
@@ -167,7 +152,7 @@ TEST_F(ViewportTest, WheelOnTheWindowZoomsUnlessASpinEditHasTheFocus) {
   RIGMORA_SKIP_WITHOUT_OPENGL();
   Show();
   TempFolder folder("viewport-wheel");
-  Open(folder.Write("board.smd", BoardWithTwoJoints()));
+  Open(folder.Write("board.smd", BoardModel({{"front", 20}, {"back", -20}})));
   ASSERT_TRUE(dialogs->errors.empty());
   const TAffineVector before = Camera().Position;
   window->PageControl2->setCurrentWidget(window->TabSheet5);
@@ -203,7 +188,7 @@ TEST_F(ViewportTest, AQuickRightClickOnAVisibleBallPicksItsJoint) {
   window->RzSpinEdit4->setValue(6);  // balls of radius 3
   Show();
   TempFolder folder("viewport-pick");
-  Open(folder.Write("board.smd", BoardWithTwoJoints()));
+  Open(folder.Write("board.smd", BoardModel({{"front", 20}, {"back", -20}})));
   ASSERT_TRUE(dialogs->errors.empty());
   const QPoint front = BallOnScreen(Grab(), Ball(1));
   ASSERT_NE(front, QPoint(-1, -1)) << "the front ball is drawn";

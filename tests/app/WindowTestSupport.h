@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -56,6 +57,25 @@ inline std::string ModelText(const std::vector<BoneSpec>& bones, int frameCount 
     text += "end\n";
   }
   return text;
+}
+
+// A 60 x 60 untextured board in the file's y-z plane through the root, facing the camera of a
+// view reset; each joint is a child of the root, `x` units towards that camera (behind the
+// board when negative).
+inline std::string BoardModel(const std::vector<std::pair<std::string, int>>& joints = {}) {
+  std::string text = "version 1\nnodes\n  0 \"root\" -1\n";
+  for (size_t k = 0; k < joints.size(); ++k)
+    text += "  " + std::to_string(k + 1) + " \"" + joints[k].first + "\" 0\n";
+  text += "end\nskeleton\ntime 0\n  0 0 0 0 0 0 0\n";
+  for (size_t k = 0; k < joints.size(); ++k)
+    text += "  " + std::to_string(k + 1) + " " + std::to_string(joints[k].second) + " 0 0 0 0 0\n";
+  text += "end\ntriangles\n";
+  const char* corners[] = {"-30 -30", "30 -30", "30 30", "-30 -30", "30 30", "-30 30"};
+  for (int t = 0; t < 2; ++t) {
+    text += "null.bmp\n";
+    for (int c = 0; c < 3; ++c) text += std::string("  0 0 ") + corners[t * 3 + c] + " 1 0 0 0 0\n";
+  }
+  return text + "end\n";
 }
 
 // A fresh folder for one test, removed at the end.
