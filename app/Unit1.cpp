@@ -503,9 +503,7 @@ QString TForm1::TitleText(const std::string& documentName, double framesPerSecon
 void TForm1::Timer1Timer() {
   setWindowTitle(TitleText(State.DocumentName, GLSceneViewer1->FramesPerSecond()));
   GLSceneViewer1->ResetPerformanceMonitor();
-  const bool markersMove = State.PoseChanged;
   RefreshMarkersStep();
-  if (markersMove) GLSceneViewer1->update();
 }
 
 void TForm1::GLCadencer1Progress(double deltaSeconds) {

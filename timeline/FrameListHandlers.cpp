@@ -6,7 +6,6 @@
 #include <QScrollBar>
 
 #include "app/Unit1.h"
-#include "scene/SceneViewer.h"
 #include "timeline/FrameCommands.h"
 #include "widgets/FrameListBox.h"
 #include "widgets/MenuShortcuts.h"
@@ -63,7 +62,6 @@ void TForm1::ApplyFrameCommand(const FrameCommandResult& result) {
   ListBoxUpdate1(false, result.SelectLine);
   // A command that moved the current frame shows it in the inspector too.
   if (result.CurrentFrame) ListBox1Click();
-  GLSceneViewer1->update();
 }
 
 void TForm1::AddFrame1Click() {

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/Unit1.h"
-#include "scene/SceneViewer.h"
 #include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
 
@@ -24,7 +23,6 @@ void TForm1::CheckBox4Click() {
     Timer1Timer();
     SetMarkerTreeVisible(CheckBox3->isChecked());
   }
-  GLSceneViewer1->update();
 }
 
 void TForm1::RzSpinEdit11Change() { Actor1.Interval = static_cast<int>(RzSpinEdit11->Value()); }
