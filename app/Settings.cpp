@@ -2,7 +2,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -125,8 +124,6 @@ void ApplyPlacement(TForm1& form, const TFormPlacement& placement) {
   }
   if (placement.ShowCmd == kShowMaximized) form.setWindowState(Qt::WindowMaximized);
 }
-
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The first sentences of the message about a settings file that was not read: which file, why.
 QString UnreadFileText(const QString& path, const TIniLoad& loaded) {

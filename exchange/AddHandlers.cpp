@@ -1,14 +1,12 @@
 // "Add animation" and "Add delta": the file dialogs, the questions and the outcomes of the
 // exchange logic shown in the window.
 #include <QCheckBox>
-#include <QFile>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
-#include "scene/SceneViewer.h"
 
 namespace {
 
@@ -28,7 +26,6 @@ void ShowCurrentFrameAgain(TForm1& form) {
   if (form.Actor1.AnimationMode == aamNone) form.Actor1.SetCurrentFrame(form.State.CurrentFrame);
   if (form.TreeView1->currentItem() != nullptr) form.TreeView1Change();
   form.State.PoseChanged = true;
-  form.GLSceneViewer1->update();
 }
 
 }  // namespace
@@ -40,8 +37,8 @@ void TForm1::Mergefile1Click() {
 }
 
 void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage) {
-  const AddAnimResult result = ::AddAnim(Actor1, State, QFile::encodeName(path).toStdString(), ask,
-                                         fix, showEditPage, ExchangeWindow(*this));
+  const AddAnimResult result =
+      ::AddAnim(Actor1, State, LocalPath(path), ask, fix, showEditPage, ExchangeWindow(*this));
   ListBoxUpdate1(true, result.SelectLine);
   CheckBox4->setEnabled(true);
   ShowCurrentFrameAgain(*this);
@@ -51,8 +48,8 @@ void TForm1::Adddelta1Click() {
   ApplyStartFolderRule(OpenDialog4, DocumentFolder());
   if (!dialogs_->Execute(OpenDialog4)) return;
   const AddDeltaResult result =
-      AddDelta(Actor1, State, QFile::encodeName(OpenDialog4.FileName).toStdString(),
-               NodeIndex(TreeView1->currentItem()), ExchangeWindow(*this));
+      AddDelta(Actor1, State, LocalPath(OpenDialog4.FileName), NodeIndex(TreeView1->currentItem()),
+               ExchangeWindow(*this));
   if (!result.Message.empty()) dialogs_->ShowMessage(QString::fromLocal8Bit(result.Message));
   if (result.Beep) dialogs_->Beep();
   ShowCurrentFrameAgain(*this);

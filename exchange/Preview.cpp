@@ -38,11 +38,9 @@ std::string StartPreview(TGLActor& actor, EditorState& state, const std::string&
   state.PreviewFirstFrame = mark.Frames;
   if (static_cast<int>(actor.MeshObjects.size()) > mark.Meshes)
     actor.MeshObjects.resize(mark.Meshes);
-  TActorAnimations& animations = actor.Animations;
-  const TActorAnimation& added = animations[animations.Count() - 1];
-  const std::string status =
-      PreviewStatusText(name, added.EndFrame() - added.StartFrame() + 1);
-  if (fix) animations[animations.Count() - 1].FixSlide();
+  TActorAnimation& added = actor.Animations[actor.Animations.Count() - 1];
+  const std::string status = PreviewStatusText(name, added.EndFrame() - added.StartFrame() + 1);
+  if (fix) added.FixSlide();
   state.PlayingAnimation = state.PreviewAnimation;
   actor.SelectAnimation(state.PreviewAnimation);
   actor.AnimationMode = aamLoop;

@@ -17,11 +17,8 @@
 #include "app/Unit1.h"
 #include "exchange/Preview.h"
 #include "exchange/PreviewFiles.h"
-#include "scene/SceneViewer.h"
 
 namespace {
-
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The folder the first "Choose dir" starts at: the open dialog's start folder; else the folder
 // of the model last opened; else the program's folder.
@@ -73,7 +70,6 @@ void TForm1::TabSheet6Show() {
   PageControl2->setMaximumHeight(QWIDGETSIZE_MAX);
   static_cast<QBoxLayout*>(Panel1->layout())->setStretchFactor(PageControl2, 1);
   GLScene1.ActorVisible = true;
-  GLSceneViewer1->update();
 }
 
 void TForm1::TabSheet6Hide() {
@@ -122,9 +118,7 @@ void TForm1::Button3Click() {
 void TForm1::ListBox2Click() {
   QListWidgetItem* item = ListBox2->currentItem();
   if (item == nullptr || !ModelLoaded()) return;
-  Actor1.AnimationMode = aamNone;
   SetMarkerTreeVisible(false);
-  GLSceneViewer1->update();
   const std::string status = StartPreview(Actor1, State, State.PreviewFolder,
                                           LocalPath(item->text()), CheckBox6->isChecked());
   StatusPanel1->setText(QString::fromLocal8Bit(status));

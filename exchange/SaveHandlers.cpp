@@ -1,7 +1,6 @@
 // The File menu's save items and "Save delta as": the dialogs of the window around the
 // exchange logic's writers, and the wiring of every exchange item.
 #include <QAction>
-#include <QFile>
 #include <QScopeGuard>
 
 #include "app/Unit1.h"
@@ -36,7 +35,7 @@ void TForm1::Save1Click(int tag) {
   ApplyStartFolderRule(SaveDialog1, DocumentFolder());
   if (!dialogs_->Execute(SaveDialog1)) return;
   // Playback goes on: the model is written in whatever pose is shown now.
-  SaveAnimation(Actor1, QFile::encodeName(SaveDialog1.FileName).toStdString(), tag == 1);
+  SaveAnimation(Actor1, LocalPath(SaveDialog1.FileName), tag == 1);
 }
 
 void TForm1::Savedelta1Click() {
@@ -50,5 +49,5 @@ void TForm1::Savedelta1Click() {
       SaveDialog2.FileName.isEmpty() && ModelLoaded() ? ModelPath : SaveDialog2.FileName;
   SaveDialog2.FileName = QString::fromStdString(ProposeDeltaName(Actor1, base.toStdString()));
   if (!dialogs_->Execute(SaveDialog2)) return;
-  SaveDelta(Actor1, State, QFile::encodeName(SaveDialog2.FileName).toStdString());
+  SaveDelta(Actor1, State, LocalPath(SaveDialog2.FileName));
 }

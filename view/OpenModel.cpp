@@ -2,7 +2,6 @@
 // the markers and the links, and putting the editor on frame 0 and the root joint.
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -46,7 +45,7 @@ void TForm1::OpenModelFile(const QString& path) {
       const QString previousFolder = QDir::currentPath();
       const auto restoreFolder = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
       QDir::setCurrent(file.absolutePath());
-      read.LoadFile(QFile::encodeName(file.fileName()).toStdString());
+      read.LoadFile(LocalPath(file.fileName()));
     }
     open_trace::Mark("read");
     if (read.Skeleton.Frames.Count() == 0)

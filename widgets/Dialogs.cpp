@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -22,9 +23,11 @@
 
 #include "widgets/AskInteger.h"
 
-void ApplyStartFolderRule(TFileDialog& dialog, const QString& programFolder) {
-  if (dialog.InitialDir.isEmpty() && dialog.FileName.isEmpty()) dialog.InitialDir = programFolder;
+void ApplyStartFolderRule(TFileDialog& dialog, const QString& firstFolder) {
+  if (dialog.InitialDir.isEmpty() && dialog.FileName.isEmpty()) dialog.InitialDir = firstFolder;
 }
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString StartFolder(const TFileDialog& dialog) {
   if (!dialog.FileName.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QFileDialog;
@@ -26,12 +27,14 @@ struct TFileDialog {
 };
 
 // When the dialog has neither a start folder nor a file name, its start folder becomes
-// programFolder. Once a file name is remembered the dialog opens where that file lies.
-void ApplyStartFolderRule(TFileDialog& dialog, const QString& programFolder);
+// firstFolder. Once a file name is remembered the dialog opens where that file lies.
+void ApplyStartFolderRule(TFileDialog& dialog, const QString& firstFolder);
 // The start folder a dialog shows: the remembered file's folder, else InitialDir.
 QString StartFolder(const TFileDialog& dialog);
 // The bar-separated filter as Qt's name filters: "SMD files (*.smd) (*.smd)", ...
 QStringList QtNameFilters(const QString& barFilter);
+// A path as the file system and the std-only code take it: in the local 8-bit encoding.
+std::string LocalPath(const QString& path);
 // Configures a Qt file dialog from the settings: mode, start folder, filters, the remembered
 // file preselected, default extension and overwrite confirmation for saving.
 void PrepareFileDialog(QFileDialog& box, const TFileDialog& dialog);
@@ -76,7 +79,7 @@ class TDialogs {
   // while the window keeps repainting and offers a Cancel that ends the child; both output
   // streams are merged into output.
   virtual TProgramRun RunProgram(const QString& program, const QStringList& arguments,
-                          const QString& workingFolder, QString& output) = 0;
+                                 const QString& workingFolder, QString& output) = 0;
 };
 
 // The real dialogs, parented to the window.
