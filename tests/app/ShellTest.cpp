@@ -6,6 +6,7 @@
 #include <QKeySequence>
 
 #include "WindowTestSupport.h"
+#include "tests/StandInScript.h"
 #include "tests/GlAvailability.h"
 #include "widgets/ProgramFolder.h"
 
@@ -82,9 +83,7 @@ class DecompilerTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     if (IsSkipped()) return;
-    auto recording = std::make_unique<RecordingDialogs>(*window);
-    dialogs = recording.get();
-    window->SetDialogs(std::move(recording));
+    UseDialogs<RecordingDialogs>();
     oldPath_ = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(tools_.Path("bin")));
     QDir().mkpath(tools_.Path("bin"));
@@ -94,15 +93,15 @@ class DecompilerTest : public ShellTest {
     ShellTest::TearDown();
   }
   RecordingDialogs& Recorder() { return static_cast<RecordingDialogs&>(*dialogs); }
-  // Puts an executable mdldec on PATH and returns its path.
-  QString InstallStandIn() {
-    QFile script(tools_.Path("bin/mdldec"));
-    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexit 0\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner);
-    return script.fileName();
+  // Makes dialogs of type D, built on the window, the window's.
+  template <class D>
+  void UseDialogs() {
+    auto made = std::make_unique<D>(*window);
+    dialogs = made.get();
+    window->SetDialogs(std::move(made));
   }
+  // Puts an executable mdldec on PATH and returns its path.
+  QString InstallStandIn() { return WriteScript(tools_.Path("bin/mdldec"), "#!/bin/sh\nexit 0\n"); }
 
   TempFolder tools_{"decompiler"};
   QByteArray oldPath_;
@@ -193,20 +192,12 @@ class RealDecompilerTest : public DecompilerTest {
   void SetUp() override {
     DecompilerTest::SetUp();
     if (IsSkipped()) return;
-    auto real = std::make_unique<RealRunDialogs>(*window);
-    dialogs = real.get();
-    window->SetDialogs(std::move(real));
+    UseDialogs<RealRunDialogs>();
     QDir().mkpath(tools_.Path("my tools"));
     qputenv("PATH", QFile::encodeName(tools_.Path("my tools")));
   }
   // Puts an executable mdldec with body on PATH.
-  void InstallScript(const QByteArray& body) {
-    QFile script(tools_.Path("my tools/mdldec"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(body);
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner);
-  }
+  void InstallScript(const QByteArray& body) { WriteScript(tools_.Path("my tools/mdldec"), body); }
 };
 
 TEST_F(RealDecompilerTest, TheModelPathReachesTheDecompilerAsOneArgument) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/StandInScript.h"
 #include "widgets/AskInteger.h"
 #include "widgets/Dialogs.h"
 
@@ -151,12 +152,9 @@ TEST(OpenUrl, TellsWhetherAProgramTookTheAddress) {
   QtDialogs dialogs(nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile opener(tools.filePath("xdg-open"));
-    ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    opener.write(QByteArray("#!/bin/sh\necho \"$#:$1\" > '") + QFile::encodeName(tools.path()) +
-                 "/asked'\n" + c.body + "\n");
-    opener.close();
-    opener.setPermissions(opener.permissions() | QFile::ExeOwner);
+    WriteScript(tools.filePath("xdg-open"), QByteArray("#!/bin/sh\necho \"$#:$1\" > '") +
+                                                QFile::encodeName(tools.path()) + "/asked'\n" +
+                                                c.body + "\n");
     EXPECT_EQ(dialogs.OpenUrl(QUrl::fromLocalFile("/help/index page.html")), c.taken);
     QFile asked(tools.filePath("asked"));
     ASSERT_TRUE(asked.open(QIODevice::ReadOnly));

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "tests/StandInScript.h"
 #include "tests/widgets/QtPrinters.h"
 #include "widgets/Dialogs.h"
 
@@ -27,12 +28,7 @@ class RunProgramTest : public ::testing::Test {
 
   // Writes an executable shell script holding body and returns its path.
   QString Script(const QString& name, const QByteArray& body) const {
-    QFile script(Path(name));
-    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(body);
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner);
-    return script.fileName();
+    return WriteScript(Path(name), body);
   }
 
   static QString Read(const QString& path) {
