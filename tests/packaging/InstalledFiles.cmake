@@ -19,22 +19,18 @@ function(run)
   set(run_output "${output}" PARENT_SCOPE)
 endfunction()
 
-# Sets variable to the tool's path; without the tool it reports the check skipped and leaves
-# variable false.
-function(require_tool variable program package)
+# Sets variable to the tool's path; without the tool it reports the check skipped and ends the
+# script (a macro, so its return() leaves the check that called it).
+macro(require_tool variable program package)
   find_program(${variable} ${program})
   if(NOT ${variable})
     message("SKIPPED: ${program} is not installed (Debian package ${package})")
     return()
   endif()
-  set(${variable} "${${variable}}" PARENT_SCOPE)
-endfunction()
+endmacro()
 
 if(CHECK STREQUAL "desktop-entry")
   require_tool(validate desktop-file-validate desktop-file-utils)
-  if(NOT validate)
-    return()
-  endif()
   run("${validate}" "${PREFIX}/share/applications/rigmora.desktop")
   # The tool exits with 0 on hints too; only a clean entry passes.
   if(NOT run_output STREQUAL "")
@@ -42,9 +38,6 @@ if(CHECK STREQUAL "desktop-entry")
   endif()
 elseif(CHECK STREQUAL "mime-type")
   require_tool(update update-mime-database shared-mime-info)
-  if(NOT update)
-    return()
-  endif()
   # The database is built beside the installed tree, so the tree stays as installed.
   set(data "${PREFIX} data")
   set(database "${data}/mime")
