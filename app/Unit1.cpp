@@ -470,14 +470,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-  if (State.FirstShow) RestoreSettings();
+  if (Window.FirstShow) RestoreSettings();
   QMainWindow::showEvent(event);
   FormShow();
 }
 
 void TForm1::FormShow() {
-  if (!State.FirstShow) return;
-  State.FirstShow = false;
+  if (!Window.FirstShow) return;
+  Window.FirstShow = false;
   GLScene1.BackgroundColor = {static_cast<float>(ColorDialog1Color.redF()),
                               static_cast<float>(ColorDialog1Color.greenF()),
                               static_cast<float>(ColorDialog1Color.blueF()), 1};

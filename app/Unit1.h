@@ -12,7 +12,8 @@
 #include "scene/Cadencer.h"
 #include "scene/ImageMaterialLibrary.h"
 #include "scene/Scene.h"
-#include "view/EditorState.h"
+#include "app/WindowState.h"
+#include "editing/EditSession.h"
 #include "view/MarkerTree.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FrameListBox.h"
@@ -50,7 +51,8 @@ class TForm1 : public QMainWindow {
   TGLActor Actor1;
   ImageMaterialLibrary GLMaterialLibrary1;
   Scene GLScene1;
-  EditorState State;
+  EditSession State;
+  WindowState Window;
 
   // Client area.
   SceneViewer* GLSceneViewer1 = nullptr;

@@ -26,7 +26,7 @@
 #include "exchange/PreviewFiles.h"
 #include "exchange/SaveAnimation.h"
 #include "support/StrMan.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ void BM_SmdReader(benchmark::State& state, const std::string& folder) {
 // A generated model opened as the editor opens it, made once per size.
 struct OpenedModel {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
 
   explicit OpenedModel(int triangles) {
     actor.LoadFile(EnsureModelFile(triangles));

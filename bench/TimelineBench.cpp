@@ -17,7 +17,7 @@
 #include "timeline/FrameCommands.h"
 #include "timeline/InBetween.h"
 #include "timeline/RecalcJoint.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 // pre-order. Made once per size.
 struct Document {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
 
   explicit Document(int frameCount) {
     actor.LoadFile(rigmora_bench::EnsureModelFile(1000));
@@ -36,11 +36,8 @@ struct Document {
     const TSkeletonFrame& first = actor.Skeleton.Frames[0];
     for (size_t i = 0; i < first.Position.size(); ++i)
       state.RestPose.push_back({first.Position[i], first.Rotation[i]});
-    for (TSkeletonBone* bone : actor.Skeleton.BonesInPreOrder()) {
-      const int k = static_cast<int>(state.JointLinks.size());
-      state.JointLinks.push_back({nullptr, k, bone->BoneId});
-    }
-    state.JointLinkCount = static_cast<int>(state.JointLinks.size());
+    for (const TSkeletonBone* bone : actor.Skeleton.BonesInPreOrder())
+      state.JointIds.push_back(bone->BoneId);
   }
 };
 

@@ -243,7 +243,7 @@ TSkeletonFrame TGLActor::DisplayedPose() const {
 }
 
 std::vector<TMatrix> TGLActor::GlobalMatricesById() const {
-  const std::vector<TSkeletonBone*> byId = Skeleton.BonesById();
+  const std::vector<const TSkeletonBone*> byId = Skeleton.BonesById();
   std::vector<TMatrix> globals(byId.size(), TMatrix::Identity());
   for (size_t id = 0; id < byId.size(); ++id)
     if (byId[id]) globals[id] = byId[id]->GlobalMatrix;

@@ -55,7 +55,12 @@ TActorAnimation& TActorAnimations::Add() {
   return *items_.back();
 }
 
-TActorAnimation* TActorAnimations::FindName(const std::string& name) const {
+const TActorAnimation* TActorAnimations::FindName(const std::string& name) const {
+  const int index = IndexOfName(name);
+  return index < 0 ? nullptr : items_[index].get();
+}
+
+TActorAnimation* TActorAnimations::FindName(const std::string& name) {
   const int index = IndexOfName(name);
   return index < 0 ? nullptr : items_[index].get();
 }

@@ -48,9 +48,11 @@ class TActorAnimations {
   // Appends a new entry (aarMorph, empty name, range 0-0) and returns it.
   TActorAnimation& Add();
   int Count() const { return static_cast<int>(items_.size()); }
-  // 0 <= index < Count(); callers keep to the range.
-  TActorAnimation& Items(int index) const { return *items_[index]; }
-  TActorAnimation& operator[](int index) const { return *items_[index]; }
+  // 0 <= index < Count(); callers keep to the range. A const list hands out const entries.
+  const TActorAnimation& Items(int index) const { return *items_[index]; }
+  TActorAnimation& Items(int index) { return *items_[index]; }
+  const TActorAnimation& operator[](int index) const { return *items_[index]; }
+  TActorAnimation& operator[](int index) { return *items_[index]; }
   // Removes the entry at 0 <= index < Count(); throws std::out_of_range for any other index,
   // changing nothing.
   void Delete(int index);
@@ -58,7 +60,8 @@ class TActorAnimations {
   // Exchanges the entries of the two collections; each entry then belongs to its new one.
   void Swap(TActorAnimations& other);
   // The first entry whose name equals name ignoring ASCII letter case, or nullptr.
-  TActorAnimation* FindName(const std::string& name) const;
+  const TActorAnimation* FindName(const std::string& name) const;
+  TActorAnimation* FindName(const std::string& name);
   // Index of the FindName result, or -1.
   int IndexOfName(const std::string& name) const;
 

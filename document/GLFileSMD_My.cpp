@@ -221,7 +221,7 @@ class TSmdReader {
   }
 
   void ReadTriangles(TSkeletonMeshObject& mesh) {
-    const std::vector<TSkeletonBone*> bonesById = skeleton_.BonesById();
+    const std::vector<const TSkeletonBone*> bonesById = skeleton_.BonesById();
     TCornerMerger merger(mesh);
     TFGVertexNormalTexIndexList* group = nullptr;
     lines_.Advance();

@@ -24,17 +24,21 @@ TSkeletonBone& TSkeletonBoneList::Add() {
   return *items_.back();
 }
 
-TSkeletonBone* TSkeletonBoneList::FindBone(int boneId) const {
-  TSkeletonBone* found = nullptr;
-  ForEachBonePreOrder(*this, [&](TSkeletonBone& bone) {
+const TSkeletonBone* TSkeletonBoneList::FindBone(int boneId) const {
+  const TSkeletonBone* found = nullptr;
+  ForEachBonePreOrder(*this, [&](const TSkeletonBone& bone) {
     if (!found && bone.BoneId == boneId) found = &bone;
   });
   return found;
 }
 
+TSkeletonBone* TSkeletonBoneList::FindBone(int boneId) {
+  return const_cast<TSkeletonBone*>(std::as_const(*this).FindBone(boneId));
+}
+
 int TSkeletonBoneList::BoneCount() const {
   int count = 0;
-  ForEachBonePreOrder(*this, [&](TSkeletonBone&) { ++count; });
+  ForEachBonePreOrder(*this, [&](const TSkeletonBone&) { ++count; });
   return count;
 }
 
@@ -99,17 +103,17 @@ std::unique_ptr<TSkeletonFrame> TSkeletonFrameList::Extract(int index) {
   return frame;
 }
 
-std::vector<TSkeletonBone*> TSkeleton::BonesInPreOrder() const {
-  std::vector<TSkeletonBone*> bones;
-  ForEachBonePreOrder(RootBones, [&](TSkeletonBone& bone) { bones.push_back(&bone); });
+std::vector<const TSkeletonBone*> TSkeleton::BonesInPreOrder() const {
+  std::vector<const TSkeletonBone*> bones;
+  ForEachBonePreOrder(RootBones, [&](const TSkeletonBone& bone) { bones.push_back(&bone); });
   return bones;
 }
 
-std::vector<TSkeletonBone*> TSkeleton::BonesById() const {
-  const std::vector<TSkeletonBone*> bones = BonesInPreOrder();
-  std::vector<TSkeletonBone*> byId(bones.size() + 1, nullptr);
+std::vector<const TSkeletonBone*> TSkeleton::BonesById() const {
+  const std::vector<const TSkeletonBone*> bones = BonesInPreOrder();
+  std::vector<const TSkeletonBone*> byId(bones.size() + 1, nullptr);
   // Pre-order is FindBone's order, so the first bone met with an id is the one it returns.
-  for (TSkeletonBone* bone : bones)
+  for (const TSkeletonBone* bone : bones)
     if (bone->BoneId >= 0 && bone->BoneId < static_cast<int>(byId.size()) && !byId[bone->BoneId])
       byId[bone->BoneId] = bone;
   return byId;

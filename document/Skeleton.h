@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/Geometry.h"
@@ -18,9 +19,11 @@ class TSkeletonBoneList {
   virtual ~TSkeletonBoneList();
 
   int Count() const { return static_cast<int>(items_.size()); }
-  // 0 <= index < Count(); callers keep to the range.
-  TSkeletonBone& Items(int index) const { return *items_[index]; }
-  TSkeletonBone& operator[](int index) const { return *items_[index]; }
+  // 0 <= index < Count(); callers keep to the range. A const list hands out const bones.
+  const TSkeletonBone& Items(int index) const { return *items_[index]; }
+  TSkeletonBone& Items(int index) { return *items_[index]; }
+  const TSkeletonBone& operator[](int index) const { return *items_[index]; }
+  TSkeletonBone& operator[](int index) { return *items_[index]; }
   // Appends a new bone (id 0, empty name, opaque white) and returns it.
   TSkeletonBone& Add();
   // Destroys every bone below this list (without deep recursion, so any depth is safe).
@@ -28,15 +31,14 @@ class TSkeletonBoneList {
   // Exchanges the bones of the two lists; each moved bone names its new list as parent.
   void SwapBones(TSkeletonBoneList& other);
   // Depth first, items in order: each bone compares its own id, then searches its children.
-  TSkeletonBone* FindBone(int boneId) const;
+  const TSkeletonBone* FindBone(int boneId) const;
+  TSkeletonBone* FindBone(int boneId);
   // Number of bones below this list, at every depth.
   int BoneCount() const;
 
   // Model-space matrix of the displayed pose; the identity for the root list.
   TMatrix GlobalMatrix = TMatrix::Identity();
 
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
 
  protected:
   std::vector<std::unique_ptr<TSkeletonBone>> items_;
@@ -62,21 +64,19 @@ class TSkeletonBone : public TSkeletonBoneList {
 
 using TSkeletonRootBoneList = TSkeletonBoneList;
 
-// Calls visit(bone) for every bone below list in depth-first pre-order, without recursion.
-template <class Visit>
-void ForEachBonePreOrder(const TSkeletonBoneList& list, Visit&& visit) {
-  struct Level {
-    const TSkeletonBoneList* list;
-    int next;
-  };
+// Calls visit(bone) for every bone below list in depth-first pre-order, without recursion. A
+// const list visits const bones.
+template <class List, class Visit>
+void ForEachBonePreOrder(List& list, Visit&& visit) {
+  using Level = std::pair<List*, int>;
   std::vector<Level> stack{{&list, 0}};
   while (!stack.empty()) {
     Level& top = stack.back();
-    if (top.next >= top.list->Count()) {
+    if (top.second >= top.first->Count()) {
       stack.pop_back();
       continue;
     }
-    TSkeletonBone& bone = top.list->Items(top.next++);
+    auto& bone = top.first->Items(top.second++);
     visit(bone);
     stack.push_back({&bone, 0});
   }
@@ -105,9 +105,11 @@ class TSkeletonFrame {
 class TSkeletonFrameList {
  public:
   int Count() const { return static_cast<int>(items_.size()); }
-  // 0 <= index < Count(); callers keep to the range.
-  TSkeletonFrame& Items(int index) const { return *items_[index]; }
-  TSkeletonFrame& operator[](int index) const { return *items_[index]; }
+  // 0 <= index < Count(); callers keep to the range. A const list hands out const frames.
+  const TSkeletonFrame& Items(int index) const { return *items_[index]; }
+  TSkeletonFrame& Items(int index) { return *items_[index]; }
+  const TSkeletonFrame& operator[](int index) const { return *items_[index]; }
+  TSkeletonFrame& operator[](int index) { return *items_[index]; }
   // Creates an empty frame at the end and returns it.
   TSkeletonFrame& Add();
   // Appends a frame and returns its index.
@@ -135,11 +137,12 @@ class TSkeleton {
 
   // Number of bones under all roots plus one: the length of every frame's entry lists.
   int EntryCount() const { return RootBones.BoneCount() + 1; }
-  TSkeletonBone* FindBone(int boneId) const { return RootBones.FindBone(boneId); }
+  const TSkeletonBone* FindBone(int boneId) const { return RootBones.FindBone(boneId); }
+  TSkeletonBone* FindBone(int boneId) { return RootBones.FindBone(boneId); }
   // Every bone in depth-first pre-order (roots in order, each before its children).
-  std::vector<TSkeletonBone*> BonesInPreOrder() const;
+  std::vector<const TSkeletonBone*> BonesInPreOrder() const;
   // For every id 0..EntryCount()-1 the bone FindBone returns, or nullptr.
-  std::vector<TSkeletonBone*> BonesById() const;
+  std::vector<const TSkeletonBone*> BonesById() const;
 
   // The pose last shown; a copy of frame 0 while nothing has been shown (empty without frames).
   TSkeletonFrame& CurrentPose();

@@ -237,7 +237,7 @@ void WriteSmd(const TGLActor& actor, TTextBuffer& out) {
   TTextSink sink(out);
   sink.Line("version 1");
   sink.Line("nodes");
-  ForEachBonePreOrder(skeleton.RootBones, [&](TSkeletonBone& bone) {
+  ForEachBonePreOrder(skeleton.RootBones, [&](const TSkeletonBone& bone) {
     const TSkeletonBone* parent = bone.ParentBone();
     char* p = sink.Room(bone.Name.size() + 40);
     p = FormatInt3(p, bone.BoneId);

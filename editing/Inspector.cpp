@@ -32,12 +32,12 @@ void TForm1::TreeView1Change() {
   const QTreeWidgetItem* node = TreeView1->currentItem();
   if (node == nullptr) return;
   const int k = NodeIndex(node);
-  if (k < 0 || k >= static_cast<int>(State.JointLinks.size())) return;
-  const TJointLink& link = State.JointLinks[k];
+  if (k < 0 || k >= static_cast<int>(Window.JointLinks.size())) return;
+  const TJointLink& link = Window.JointLinks[k];
   State.CurrentJoint = link.BoneId;
-  if (State.SelectedMarker != nullptr) State.SelectedMarker->ShowAxes = false;
-  State.SelectedMarker = link.Marker;
-  State.SelectedMarker->ShowAxes = true;
+  if (Window.SelectedMarker != nullptr) Window.SelectedMarker->ShowAxes = false;
+  Window.SelectedMarker = link.Marker;
+  Window.SelectedMarker->ShowAxes = true;
   if (State.CurrentJoint < 0) {
     Label1->clear();
     return;
@@ -60,6 +60,6 @@ void TForm1::TreeView1Change() {
 }
 
 void TForm1::Panel5Click() {
-  if (State.SelectedMarker != nullptr)
-    State.SelectedMarker->ShowAxes = !State.SelectedMarker->ShowAxes;
+  if (Window.SelectedMarker != nullptr)
+    Window.SelectedMarker->ShowAxes = !Window.SelectedMarker->ShowAxes;
 }

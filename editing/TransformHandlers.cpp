@@ -60,9 +60,9 @@ void TForm1::RzSpinEdit1Change(const TRzSpinEdit* sender) {
 }
 
 void TForm1::RzSpinEdit7Change(const TRzSpinEdit* sender) {
-  if (!ModelLoaded() || !State.PositionEditReady) return;
+  if (!ModelLoaded() || !Window.PositionEditReady) return;
   // Set again however the edit ends, also by an error.
-  const QScopedValueRollback<bool> busy(State.PositionEditReady, false);
+  const QScopedValueRollback<bool> busy(Window.PositionEditReady, false);
   const std::optional<TAffineVector> entered =
       EnteredVector(RzSpinEdit7, RzSpinEdit8, RzSpinEdit9, false);
   if (!entered) return;

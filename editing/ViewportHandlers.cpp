@@ -89,29 +89,29 @@ void TForm1::ConnectViewport() {
 
 void TForm1::GLSceneViewer1MouseDown(Qt::MouseButton, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers modifiers, int x, int y) {
-  if (Alone(buttons, modifiers, Qt::RightButton)) State.RightPressTick = TickCount();
+  if (Alone(buttons, modifiers, Qt::RightButton)) Window.RightPressTick = TickCount();
   GLSceneViewer1->setFocus(Qt::MouseFocusReason);
-  State.LastMouseX = x;
-  State.LastMouseY = y;
+  Window.LastMouseX = x;
+  Window.LastMouseY = y;
 }
 
 void TForm1::GLSceneViewer1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                                      int x, int y) {
   if (Alone(buttons, modifiers, Qt::LeftButton)) {
-    Orbit(GLScene1.Camera, float(State.LastMouseY - y), float(State.LastMouseX - x));
+    Orbit(GLScene1.Camera, float(Window.LastMouseY - y), float(Window.LastMouseX - x));
   } else if (Alone(buttons, modifiers, Qt::RightButton)) {
-    MoveTarget(GLScene1.Camera, float(y - State.LastMouseY), float(State.LastMouseX - x));
+    MoveTarget(GLScene1.Camera, float(y - Window.LastMouseY), float(Window.LastMouseX - x));
     SyncTargetNode(GLScene1);
   } else {
     return;
   }
-  State.LastMouseX = x;
-  State.LastMouseY = y;
+  Window.LastMouseX = x;
+  Window.LastMouseY = y;
 }
 
 void TForm1::GLSceneViewer1MouseUp(Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
                                    int, int) {
-  if (button != Qt::RightButton || TickCount() - State.RightPressTick >= kClickTicks) return;
+  if (button != Qt::RightButton || TickCount() - Window.RightPressTick >= kClickTicks) return;
   const QPoint at = GLSceneViewer1->mapFromGlobal(QCursor::pos());
   if (at.x() <= 0 || at.x() >= GLSceneViewer1->width() || at.y() <= 0 ||
       at.y() >= GLSceneViewer1->height())
@@ -121,7 +121,7 @@ void TForm1::GLSceneViewer1MouseUp(Qt::MouseButton button, Qt::MouseButtons, Qt:
       picked->Parent()->Kind() != SceneNodeKind::DummyCube)
     return;
   const int k = picked->Parent()->Tag;
-  if (k < 0 || k > static_cast<int>(State.JointLinks.size()) - 1) return;
+  if (k < 0 || k > static_cast<int>(Window.JointLinks.size()) - 1) return;
   TreeView1->setCurrentItem(TreeNode(k));
 }
 

@@ -6,7 +6,7 @@
 #include "document/Actor.h"
 #include "document/Errors.h"
 #include "document/WorkingFolder.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,7 @@ std::string NoFramesMessage(const std::string& path) {
   return "The file \"" + path + "\" holds no frames: nothing was added.";
 }
 
-AddAnimResult AddAnim(TGLActor& actor, EditorState& state, const std::string& path, bool ask,
+AddAnimResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
                       bool fix, bool showEditPage, const AddAnimWindow& window) {
   PlaybackModeGuard mode(actor);
   if (showEditPage && window.ShowEditPage) window.ShowEditPage();

@@ -4,7 +4,7 @@
 #include <string>
 
 class TGLActor;
-struct EditorState;
+struct EditSession;
 
 // The question Add animation asks before taking the root's drift out of the added frames.
 inline constexpr const char* kFixSlideQuestion = "Fix \"slide\" ?";
@@ -56,5 +56,5 @@ struct AddAnimWindow {
 // PreviewAnimation to 1 and restores the playback mode. The window then refreshes the frame
 // list and enables "Animate". A reader failure leaves the document's frames, entries and meshes,
 // the playback mode and the working folder as they were, and its EDocumentError passes on.
-AddAnimResult AddAnim(TGLActor& actor, EditorState& state, const std::string& path, bool ask,
+AddAnimResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
                       bool fix, bool showEditPage, const AddAnimWindow& window = {});

@@ -9,7 +9,7 @@
 #include "support/StrMan.h"
 #include "timeline/FrameCommands.h"
 #include "timeline/RecalcJoint.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ std::string ProposeDeltaName(const TGLActor& actor, const std::string& lastName)
   return ProposeDeltaName(lastName, actor.Animations.Count() > 0 ? AnimationFrames(actor, 0) : 0);
 }
 
-void SaveDelta(TGLActor& actor, EditorState& state, const std::string& fileName) {
+void SaveDelta(TGLActor& actor, EditSession& state, const std::string& fileName) {
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
   if (frames.Count() == 0) return;
   PlaybackStop stop(actor);
@@ -133,7 +133,7 @@ std::string TooManyFramesMessage(int available, int toAdd) {
          "\r\nFrames try to add: " + std::to_string(toAdd);
 }
 
-AddDeltaResult AddDelta(TGLActor& actor, EditorState& state, const std::string& path,
+AddDeltaResult AddDelta(TGLActor& actor, EditSession& state, const std::string& path,
                         int selectedNode, const AddAnimWindow& window) {
   PlaybackStop stop(actor);
   if (window.ShowEditPage) window.ShowEditPage();
@@ -159,9 +159,9 @@ AddDeltaResult AddDelta(TGLActor& actor, EditorState& state, const std::string& 
   if (subtree) {
     const std::vector<int> levels = JointTreeLevels(actor.Skeleton);
     const int end =
-        std::min(SubtreeEnd(levels, selectedNode), static_cast<int>(state.JointLinks.size()));
+        std::min(SubtreeEnd(levels, selectedNode), static_cast<int>(state.JointIds.size()));
     for (int node = std::max(selectedNode, 0); node < end; ++node)
-      entries.push_back(state.JointLinks[node].BoneId);
+      entries.push_back(state.JointIds[node]);
   }
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
   const TActorAnimation& own = animations[0];

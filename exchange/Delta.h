@@ -6,7 +6,7 @@
 #include "exchange/AddAnimation.h"
 
 class TGLActor;
-struct EditorState;
+struct EditSession;
 
 // The question Add delta asks before adding: Yes limits the delta to the selected joint's subtree.
 inline constexpr const char* kDeltaSubtreeQuestion = "Add only for selected joint and below ?";
@@ -28,7 +28,7 @@ std::string ProposeDeltaName(const TGLActor& actor, const std::string& lastName)
 // before, the actor is marked changed, PoseChanged is set and the playback mode restored, also
 // when the write fails; then the write's EDocumentError passes on and the old file stays intact.
 // Does nothing without frames.
-void SaveDelta(TGLActor& actor, EditorState& state, const std::string& fileName);
+void SaveDelta(TGLActor& actor, EditSession& state, const std::string& fileName);
 
 // "Error. Too many frames !" with the frames animation 0 offers and the delta's difference frames.
 std::string TooManyFramesMessage(int available, int toAdd);
@@ -51,5 +51,5 @@ struct AddDeltaResult {
 // is returned and nothing is added; with more than two animation entries after the read the
 // beep is asked for and nothing is added. A reader failure leaves the document as it was and
 // its EDocumentError passes on.
-AddDeltaResult AddDelta(TGLActor& actor, EditorState& state, const std::string& path,
+AddDeltaResult AddDelta(TGLActor& actor, EditSession& state, const std::string& path,
                         int selectedNode, const AddAnimWindow& window = {});

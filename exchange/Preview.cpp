@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "document/Actor.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace fs = std::filesystem;
 
@@ -13,7 +13,7 @@ std::string PreviewStatusText(const std::string& name, int frameCount) {
   return "Animation Name : " + name + " Frames Count : " + std::to_string(frameCount);
 }
 
-void RemovePreviewAnimation(TGLActor& actor, EditorState& state) {
+void RemovePreviewAnimation(TGLActor& actor, EditSession& state) {
   TActorAnimations& animations = actor.Animations;
   const int preview = state.PreviewAnimation;
   if (preview >= 0 && animations.Count() == preview + 1 && state.PreviewFirstFrame >= 0) {
@@ -29,7 +29,7 @@ void RemovePreviewAnimation(TGLActor& actor, EditorState& state) {
   actor.NotifyChanged();
 }
 
-std::string StartPreview(TGLActor& actor, EditorState& state, const std::string& folder,
+std::string StartPreview(TGLActor& actor, EditSession& state, const std::string& folder,
                          const std::string& name, bool fix) {
   actor.AnimationMode = aamNone;
   RemovePreviewAnimation(actor, state);
@@ -47,7 +47,7 @@ std::string StartPreview(TGLActor& actor, EditorState& state, const std::string&
   return status;
 }
 
-std::optional<AddAnimResult> AddPreviewedAnimation(TGLActor& actor, EditorState& state,
+std::optional<AddAnimResult> AddPreviewedAnimation(TGLActor& actor, EditSession& state,
                                                    const std::string& folder,
                                                    const std::string& name, bool fix) {
   const fs::path path = fs::path(folder) / name;

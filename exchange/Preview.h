@@ -6,7 +6,7 @@
 #include "exchange/AddAnimation.h"
 
 class TGLActor;
-struct EditorState;
+struct EditSession;
 
 // The status text of a preview: "Animation Name : <name> Frames Count : <count>".
 std::string PreviewStatusText(const std::string& name, int frameCount);
@@ -16,7 +16,7 @@ std::string PreviewStatusText(const std::string& name, int frameCount);
 // but only frames the preview added (from state.PreviewFirstFrame on); then every entry from the
 // last down to PreviewAnimation. The document's frames and entry 0 stay, and the playing range
 // is put back inside the frames left.
-void RemovePreviewAnimation(TGLActor& actor, EditorState& state);
+void RemovePreviewAnimation(TGLActor& actor, EditSession& state);
 
 // Plays folder/name in a loop after the document's frames: playback stops, the previous preview
 // goes, the file is read as animation PreviewAnimation (its slide taken out when fix), becomes
@@ -24,7 +24,7 @@ void RemovePreviewAnimation(TGLActor& actor, EditorState& state);
 // leaves the document's frames, entries and meshes as they were with playback stopped, and its
 // EDocumentError passes on. Meshes of a file that gained a triangle section since the folder
 // scan are dropped: a preview never adds to the model.
-std::string StartPreview(TGLActor& actor, EditorState& state, const std::string& folder,
+std::string StartPreview(TGLActor& actor, EditSession& state, const std::string& folder,
                          const std::string& name, bool fix);
 
 // "Add selected animation": when folder/name exists, the preview goes and the file is added to
@@ -33,6 +33,6 @@ std::string StartPreview(TGLActor& actor, EditorState& state, const std::string&
 // happens and nothing is returned. A reader failure leaves the document's own frames and entries
 // as they were, without the preview and with playback stopped, and passes on. The caller then refreshes the
 // frame list and starts the preview again.
-std::optional<AddAnimResult> AddPreviewedAnimation(TGLActor& actor, EditorState& state,
+std::optional<AddAnimResult> AddPreviewedAnimation(TGLActor& actor, EditSession& state,
                                                    const std::string& folder,
                                                    const std::string& name, bool fix);

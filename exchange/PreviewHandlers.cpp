@@ -64,7 +64,7 @@ void TForm1::TabSheet6Show() {
     PageControl2->setCurrentWidget(TabSheet4);
     return;
   }
-  State.SavedTabsHeight = PageControl2->height();
+  Window.SavedTabsHeight = PageControl2->height();
   Splitter1->hide();
   PageControl2->setMinimumHeight(0);
   PageControl2->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -74,9 +74,9 @@ void TForm1::TabSheet6Show() {
 
 void TForm1::TabSheet6Hide() {
   if (!ModelLoaded()) return;
-  if (State.SavedTabsHeight != -1) {
+  if (Window.SavedTabsHeight != -1) {
     static_cast<QBoxLayout*>(Panel1->layout())->setStretchFactor(PageControl2, 0);
-    PageControl2->setFixedHeight(State.SavedTabsHeight);
+    PageControl2->setFixedHeight(Window.SavedTabsHeight);
     Splitter1->show();
   }
   State.PlayingAnimation = 0;
@@ -92,11 +92,11 @@ void TForm1::EndPreview() {
 }
 
 void TForm1::Button3Click() {
-  if (State.PreviewFolder.empty())
-    State.PreviewFolder = LocalPath(FirstPreviewFolder(OpenDialog1, ProgramFolder()));
-  QString folder = QFile::decodeName(State.PreviewFolder.c_str());
+  if (Window.PreviewFolder.empty())
+    Window.PreviewFolder = LocalPath(FirstPreviewFolder(OpenDialog1, ProgramFolder()));
+  QString folder = QFile::decodeName(Window.PreviewFolder.c_str());
   if (dialogs_->ChooseFolder("Choose animations folder", folder))
-    State.PreviewFolder = LocalPath(folder);
+    Window.PreviewFolder = LocalPath(folder);
 
   // A folder of thousands of files takes a while; the box shows only when it does.
   QProgressDialog progress("Reading animations...", QString(), 0, 0, this);
@@ -104,7 +104,7 @@ void TForm1::Button3Click() {
   progress.setMinimumDuration(500);
   progress.setWindowModality(Qt::WindowModal);
   const std::vector<std::string> names =
-      ScanPreviewFolder(State.PreviewFolder, [&progress](int done, int total) {
+      ScanPreviewFolder(Window.PreviewFolder, [&progress](int done, int total) {
         progress.setMaximum(total);
         progress.setValue(done);
       });
@@ -119,7 +119,7 @@ void TForm1::ListBox2Click() {
   QListWidgetItem* item = ListBox2->currentItem();
   if (item == nullptr || !ModelLoaded()) return;
   SetMarkerTreeVisible(false);
-  const std::string status = StartPreview(Actor1, State, State.PreviewFolder,
+  const std::string status = StartPreview(Actor1, State, Window.PreviewFolder,
                                           LocalPath(item->text()), CheckBox6->isChecked());
   StatusPanel1->setText(QString::fromLocal8Bit(status));
 }
@@ -131,7 +131,7 @@ void TForm1::CheckBox6Click() {
 void TForm1::Addanimation1Click() {
   QListWidgetItem* item = ListBox2->currentItem();
   if (item == nullptr || !ModelLoaded()) return;
-  const auto result = AddPreviewedAnimation(Actor1, State, State.PreviewFolder,
+  const auto result = AddPreviewedAnimation(Actor1, State, Window.PreviewFolder,
                                             LocalPath(item->text()), CheckBox6->isChecked());
   if (!result) return;
   ListBoxUpdate1(true, result->SelectLine);

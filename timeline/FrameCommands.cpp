@@ -7,7 +7,7 @@
 #include "document/Actor.h"
 #include "document/Animations.h"
 #include "document/Skeleton.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ int LimitToFrames(int index, int count) { return std::clamp(index, 0, count - 1)
 
 }  // namespace
 
-std::string NextFrameName(EditorState& state, const std::string& source,
+std::string NextFrameName(EditSession& state, const std::string& source,
                           const std::string& suffix) {
   const std::string counter = std::to_string(state.FrameNameCounter++);
   const size_t space = source.rfind(' ');
@@ -31,7 +31,7 @@ void ShiftRangesAfterInsert(TActorAnimations& animations, int a) {
   }
 }
 
-FrameCommandResult DuplicateFrame(TGLActor& actor, EditorState& state, int selectedLine) {
+FrameCommandResult DuplicateFrame(TGLActor& actor, EditSession& state, int selectedLine) {
   FrameCommandResult result;
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
   if (frames.Count() == 0) return result;
@@ -52,7 +52,7 @@ FrameCommandResult DuplicateFrame(TGLActor& actor, EditorState& state, int selec
   return result;
 }
 
-FrameCommandResult AddMainFrame2(TGLActor& actor, EditorState& state, int index, bool notifyActor,
+FrameCommandResult AddMainFrame2(TGLActor& actor, EditSession& state, int index, bool notifyActor,
                                  bool before) {
   FrameCommandResult result;
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
@@ -73,7 +73,7 @@ FrameCommandResult AddMainFrame2(TGLActor& actor, EditorState& state, int index,
   return result;
 }
 
-FrameCommandResult AddMainFrame(TGLActor& actor, EditorState& state, int selectedLine) {
+FrameCommandResult AddMainFrame(TGLActor& actor, EditSession& state, int selectedLine) {
   return AddMainFrame2(actor, state, selectedLine, true, false);
 }
 
@@ -91,7 +91,7 @@ int DeleteFrame2(TGLActor& actor, int index) {
   return a;
 }
 
-FrameCommandResult DeleteFrame(TGLActor& actor, EditorState& state, int selectedLine) {
+FrameCommandResult DeleteFrame(TGLActor& actor, EditSession& state, int selectedLine) {
   FrameCommandResult result;
   if (actor.Skeleton.Frames.Count() < 2) return result;
   const int a = DeleteFrame2(actor, selectedLine);
@@ -112,7 +112,7 @@ FrameCommandResult DeleteFrame(TGLActor& actor, EditorState& state, int selected
   return result;
 }
 
-FrameCommandResult MoveFrame(TGLActor& actor, EditorState& state, int draggedLine, int dropLine) {
+FrameCommandResult MoveFrame(TGLActor& actor, EditSession& state, int draggedLine, int dropLine) {
   FrameCommandResult result;
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
   const int count = frames.Count();
@@ -130,7 +130,7 @@ FrameCommandResult MoveFrame(TGLActor& actor, EditorState& state, int draggedLin
   return result;
 }
 
-void SetSelectedBlock(EditorState& state, const std::vector<int>& selectedLines) {
+void SetSelectedBlock(EditSession& state, const std::vector<int>& selectedLines) {
   if (selectedLines.empty()) {
     state.FirstSelectedFrame = state.LastSelectedFrame = -1;
     return;
@@ -140,7 +140,7 @@ void SetSelectedBlock(EditorState& state, const std::vector<int>& selectedLines)
   state.LastSelectedFrame = *high;
 }
 
-FrameMenuState FrameMenuAvailability(EditorState& state, int count, int itemIndex, bool multiselect,
+FrameMenuState FrameMenuAvailability(EditSession& state, int count, int itemIndex, bool multiselect,
                                      const std::vector<int>& selectedLines) {
   FrameMenuState menu;
   if (!multiselect) {

@@ -6,7 +6,7 @@
 
 class TGLActor;
 class TActorAnimations;
-struct EditorState;
+struct EditSession;
 
 // Consistency messages: a freshly created frame held entries. The window shows each text in a
 // plain message box; the command has gone on regardless.
@@ -25,7 +25,7 @@ struct FrameCommandResult {
 // The name of a generated frame made from the source line's text: the text before its last
 // space, a space, FrameNameCounter and the suffix ("d", "k", "mid"); a text without a space
 // keeps its whole self and gets no suffix. FrameNameCounter then grows by one.
-std::string NextFrameName(EditorState& state, const std::string& source, const std::string& suffix);
+std::string NextFrameName(EditSession& state, const std::string& source, const std::string& suffix);
 
 // Ranges after one frame was inserted next to frame a (at a or a + 1): every animation, in
 // order, grows its EndFrame when EndFrame >= a, then moves its StartFrame when StartFrame > a.
@@ -34,17 +34,17 @@ void ShiftRangesAfterInsert(TActorAnimations& animations, int a);
 // Duplicates the frame at selectedLine (limited to the frames; -1 gives 0) into the index after
 // it, named by NextFrameName with "d", and shifts the ranges. Selects the source line and leaves
 // CurrentFrame alone. No frames: nothing happens.
-FrameCommandResult DuplicateFrame(TGLActor& actor, EditorState& state, int selectedLine);
+FrameCommandResult DuplicateFrame(TGLActor& actor, EditSession& state, int selectedLine);
 
 // Inserts a rest-pose frame (a copy of RestPose) before (before) or after the frame at index
 // (limited to the frames), named by NextFrameName with "k", shifts the ranges and, with
 // notifyActor, marks the actor changed. Index is the limited index. No frames: nothing happens.
-FrameCommandResult AddMainFrame2(TGLActor& actor, EditorState& state, int index, bool notifyActor,
+FrameCommandResult AddMainFrame2(TGLActor& actor, EditSession& state, int index, bool notifyActor,
                                  bool before);
 
 // The "Add main frame" command: a rest-pose frame after the selected line, which stays selected;
 // CurrentFrame is unchanged. No frames: nothing happens.
-FrameCommandResult AddMainFrame(TGLActor& actor, EditorState& state, int selectedLine);
+FrameCommandResult AddMainFrame(TGLActor& actor, EditSession& state, int selectedLine);
 
 // Removes the frame at index (limited to the frames): animation 0 loses its last frame, every
 // later animation moves one frame earlier. Returns the limited index, or -1 with no frames.
@@ -53,17 +53,17 @@ int DeleteFrame2(TGLActor& actor, int index);
 // The "Delete frame" command: removes the frame at selectedLine unless it is the last one left,
 // makes the line now at that index (or the new last line) selected and current, and shows it:
 // while playing by restarting PlayingAnimation, else by moving the actor there. Sets PoseChanged.
-FrameCommandResult DeleteFrame(TGLActor& actor, EditorState& state, int selectedLine);
+FrameCommandResult DeleteFrame(TGLActor& actor, EditSession& state, int selectedLine);
 
 // Drag and drop: moves the frame at draggedLine so that it ends at dropLine, the frames between
 // shifting towards draggedLine; ranges stay. The moved frame becomes selected and current, also
 // for the actor while playing. A drop on the dragged line or on no line (outside the frames)
 // changes nothing.
-FrameCommandResult MoveFrame(TGLActor& actor, EditorState& state, int draggedLine, int dropLine);
+FrameCommandResult MoveFrame(TGLActor& actor, EditSession& state, int draggedLine, int dropLine);
 
 // Sets FirstSelectedFrame and LastSelectedFrame to the lowest and highest selected line, each -1
 // when nothing is selected.
-void SetSelectedBlock(EditorState& state, const std::vector<int>& selectedLines);
+void SetSelectedBlock(EditSession& state, const std::vector<int>& selectedLines);
 
 // One context menu entry's state.
 struct MenuEntryState {
@@ -79,5 +79,5 @@ struct FrameMenuState {
 // The menu for a list of count lines with itemIndex current: single selection offers the
 // one-frame commands; multiselect sets the selected block (SetSelectedBlock) and offers only the
 // joint recalculation, enabled for a fully selected block of at least three lines.
-FrameMenuState FrameMenuAvailability(EditorState& state, int count, int itemIndex, bool multiselect,
+FrameMenuState FrameMenuAvailability(EditSession& state, int count, int itemIndex, bool multiselect,
                                      const std::vector<int>& selectedLines);

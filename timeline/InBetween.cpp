@@ -8,7 +8,7 @@
 #include "document/Animations.h"
 #include "document/Skeleton.h"
 #include "timeline/Easing.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool CanAddMiddleFrames(const TGLActor& actor, int selectedLine) {
   return selectedLine >= 0 && selectedLine <= actor.Skeleton.Frames.Count() - 2;
 }
 
-FrameCommandResult AddMiddleFrames(TGLActor& actor, EditorState& state, int selectedLine, int count,
+FrameCommandResult AddMiddleFrames(TGLActor& actor, EditSession& state, int selectedLine, int count,
                                    std::optional<int> speedingUp) {
   FrameCommandResult result;
   if (!CanAddMiddleFrames(actor, selectedLine)) return result;

@@ -6,11 +6,11 @@
 #include "document/Skeleton.h"
 #include "timeline/Easing.h"
 #include "timeline/FrameCommands.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 std::vector<int> JointTreeLevels(const TSkeleton& skeleton) {
   std::vector<int> levels;
-  ForEachBonePreOrder(skeleton.RootBones, [&](TSkeletonBone& bone) {
+  ForEachBonePreOrder(skeleton.RootBones, [&](const TSkeletonBone& bone) {
     int level = 0;
     for (const TSkeletonBone* up = bone.ParentBone(); up; up = up->ParentBone()) ++level;
     levels.push_back(level);
@@ -26,7 +26,7 @@ int SubtreeEnd(const std::vector<int>& levels, int node) {
   return end;
 }
 
-bool CanRecalcSelectedJoint(EditorState& state, const std::vector<int>& selectedLines,
+bool CanRecalcSelectedJoint(EditSession& state, const std::vector<int>& selectedLines,
                             int selectedNode) {
   SetSelectedBlock(state, selectedLines);
   if (state.FirstSelectedFrame < 0 || state.LastSelectedFrame < 0) return false;
@@ -34,7 +34,7 @@ bool CanRecalcSelectedJoint(EditorState& state, const std::vector<int>& selected
   return selectedNode >= 0;
 }
 
-bool RecalcSelectedJoint(TGLActor& actor, EditorState& state, int selectedNode,
+bool RecalcSelectedJoint(TGLActor& actor, EditSession& state, int selectedNode,
                          std::optional<int> speedingUp) {
   const int first = state.FirstSelectedFrame, last = state.LastSelectedFrame;
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
@@ -45,7 +45,7 @@ bool RecalcSelectedJoint(TGLActor& actor, EditorState& state, int selectedNode,
 
   const std::vector<int> levels = JointTreeLevels(actor.Skeleton);
   const int end =
-      std::min(SubtreeEnd(levels, selectedNode), static_cast<int>(state.JointLinks.size()));
+      std::min(SubtreeEnd(levels, selectedNode), static_cast<int>(state.JointIds.size()));
   const TSkeletonFrame& from = frames[first];
   const TSkeletonFrame& to = frames[last];
   const int span = last - first;
@@ -53,7 +53,7 @@ bool RecalcSelectedJoint(TGLActor& actor, EditorState& state, int selectedNode,
     const long double e = EaseFraction(static_cast<long double>(f) / span, k);
     TSkeletonFrame& frame = frames[first + f];
     for (int node = selectedNode; node < end; ++node) {
-      const int b = state.JointLinks[node].BoneId;
+      const int b = state.JointIds[node];
       if (b < 0 || static_cast<size_t>(b) >= frame.Rotation.size() ||
           static_cast<size_t>(b) >= from.Rotation.size() ||
           static_cast<size_t>(b) >= to.Rotation.size())

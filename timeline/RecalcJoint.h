@@ -5,7 +5,7 @@
 
 class TGLActor;
 class TSkeleton;
-struct EditorState;
+struct EditSession;
 
 // The depth of every joint tree node, in the tree's pre-order (node k is JointLinks element k):
 // 0 for a root, one more per parent above.
@@ -18,7 +18,7 @@ int SubtreeEnd(const std::vector<int>& levels, int node);
 // Sets FirstSelectedFrame and LastSelectedFrame from the selected lines and tells whether the
 // recalculation may ask its prompt: a block spanning at least three frames and a selected joint
 // node (selectedNode >= 0).
-bool CanRecalcSelectedJoint(EditorState& state, const std::vector<int>& selectedLines,
+bool CanRecalcSelectedJoint(EditSession& state, const std::vector<int>& selectedLines,
                             int selectedNode);
 
 // Re-blends the joint of selectedNode and every joint below it across the block
@@ -29,5 +29,5 @@ bool CanRecalcSelectedJoint(EditorState& state, const std::vector<int>& selected
 // whether selected or not. Positions, the end frames, other joints and the actor's display are
 // untouched (the new values show once a frame is made current). Returns false, changing nothing,
 // when there is no such block or node, or the block lies outside the frames.
-bool RecalcSelectedJoint(TGLActor& actor, EditorState& state, int selectedNode,
+bool RecalcSelectedJoint(TGLActor& actor, EditSession& state, int selectedNode,
                          std::optional<int> speedingUp);

@@ -18,7 +18,7 @@
 #include "timeline/InBetween.h"
 #include "timeline/RecalcJoint.h"
 #include "tools/SmdInfo.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 const char* const kBatchUsage =
     "       rigmora-smd save      --out OUT [--with-model] [--fix-slide] [--add ANIM]... MODEL\n"
@@ -116,7 +116,7 @@ std::optional<int> SpeedingUp(const Parsed& parsed) {
 }
 
 int JointNode(const TGLActor& actor, const std::string& name) {
-  const std::vector<TSkeletonBone*> bones = actor.Skeleton.BonesInPreOrder();
+  const std::vector<const TSkeletonBone*> bones = actor.Skeleton.BonesInPreOrder();
   for (size_t k = 0; k < bones.size(); ++k)
     if (bones[k]->Name == name) return static_cast<int>(k);
   throw UsageError{"no joint named " + name};
@@ -137,7 +137,7 @@ void Write(Save&& save) {
 }
 
 // Runs the command on the opened document and writes OUT.
-void Run(TGLActor& actor, EditorState& state, const std::string& command, const Parsed& parsed) {
+void Run(TGLActor& actor, EditSession& state, const std::string& command, const Parsed& parsed) {
   const bool fix = parsed.Has("--fix-slide");
   const std::string out = parsed.Value("--out");
   const bool withModel = parsed.Has("--with-model");
@@ -244,7 +244,7 @@ int RunBatchCommand(TGLActor& actor, const std::string& command,
     } catch (const EDocumentError& e) {
       throw CommandError{e.what()};
     }
-    EditorState state;
+    EditSession state;
     SetUpOpenedState(actor, state);
     Run(actor, state, command, parsed);
   } catch (...) {

@@ -1,13 +1,35 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "document/Geometry.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 class SceneNode;
+
+// Ties one joint to its tree node and its marker: element k of the links, tree node k (in
+// pre-order) and the marker with tag k belong to the same joint.
+struct TJointLink {
+  SceneNode* Marker = nullptr;  // owned by the marker tree
+  int NodeIndex = 0;
+  int BoneId = 0;
+};
+
+// The program's one pseudo-random sequence: seed := seed * 134775813 + 1 (mod 2^32), each draw
+// seed / 2^32 in [0, 1). Starting from seed 0, a fresh run gives the same draws.
+class TRandomSequence {
+ public:
+  double Next() {
+    seed_ = seed_ * 134775813u + 1u;
+    return seed_ / 4294967296.0;
+  }
+
+ private:
+  std::uint32_t seed_ = 0;
+};
 class TSkeleton;
 class TSkeletonBone;
 class TSkeletonFrame;

@@ -13,11 +13,11 @@ void TForm1::AddBoneMarkers(const TSkeletonBone& bone, [[maybe_unused]] QTreeWid
   // Node k belongs to link k, so each joint's node hangs under the node of its parent's link
   // (for bone's children, that is parentNode).
   AddJointMarkers(bone, *parentMarker, Actor1.Skeleton.Frames[0].LocalMatrices(),
-                  {sphereParts, sphereWidth, boneWidth}, State.Random, State.JointLinks,
+                  {sphereParts, sphereWidth, boneWidth}, Window.Random, Window.JointLinks,
                   [this](const TSkeletonBone& joint, int, int parentLink) {
                     AddJointNode(treeNodes_[parentLink], joint.Name);
                   });
-  State.JointLinkCount = static_cast<int>(State.JointLinks.size());
+  Window.JointLinkCount = static_cast<int>(Window.JointLinks.size());
 }
 
 QTreeWidgetItem* TForm1::AddJointNode(QTreeWidgetItem* parentNode, const std::string& name) {
@@ -34,10 +34,10 @@ QTreeWidgetItem* TForm1::AddJointNode(QTreeWidgetItem* parentNode, const std::st
 }
 
 void TForm1::RefreshMarkersStep() {
-  if (!State.PoseChanged || !ModelLoaded() || State.JointLinks.empty()) return;
+  if (!State.PoseChanged || !ModelLoaded() || Window.JointLinks.empty()) return;
   TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
   if (State.CurrentFrame < 0 || State.CurrentFrame >= frames.Count()) return;
-  RefreshMarkers(State.JointLinks, frames[State.CurrentFrame], GLScene1.GLDummyCube2);
+  RefreshMarkers(Window.JointLinks, frames[State.CurrentFrame], GLScene1.GLDummyCube2);
   State.PoseChanged = false;
   if (!CheckBox4->isChecked()) SetMarkerTreeVisible(CheckBox3->isChecked());
   if (Actor1.AnimationMode == aamNone) Actor1.SetCurrentFrame(State.CurrentFrame);
@@ -51,7 +51,7 @@ void TForm1::SetMarkerTreeVisible(bool visible) {
 void TForm1::RzSpinEdit13Change() {
   if (!ModelLoaded()) return;
   const int parts = static_cast<int>(RzSpinEdit13->Value());
-  for (const TJointLink& link : State.JointLinks)
+  for (const TJointLink& link : Window.JointLinks)
     if (HasSphere(*link.Marker)) {
       link.Marker->Child(0)->Slices = parts;
       link.Marker->Child(0)->Stacks = parts;
@@ -61,14 +61,14 @@ void TForm1::RzSpinEdit13Change() {
 void TForm1::RzSpinEdit4Change() {
   if (!ModelLoaded()) return;
   const float width = static_cast<float>(RzSpinEdit4->Value());
-  for (const TJointLink& link : State.JointLinks)
+  for (const TJointLink& link : Window.JointLinks)
     if (HasSphere(*link.Marker)) link.Marker->Child(0)->Scale = {width, width, width};
 }
 
 void TForm1::RzSpinEdit5Change() {
   if (!ModelLoaded()) return;
   const float width = static_cast<float>(RzSpinEdit5->Value());
-  for (const TJointLink& link : State.JointLinks)
+  for (const TJointLink& link : Window.JointLinks)
     if (HasBoneCylinder(*link.Marker)) {
       link.Marker->Child(1)->TopRadius = width;
       link.Marker->Child(1)->BottomRadius = width;
@@ -76,11 +76,11 @@ void TForm1::RzSpinEdit5Change() {
 }
 
 void TForm1::Button4Click() {
-  for (const TJointLink& link : State.JointLinks) {
+  for (const TJointLink& link : Window.JointLinks) {
     if (link.Marker == nullptr || !HasSphere(*link.Marker) || !HasBoneCylinder(*link.Marker))
       continue;
-    DrawMarkerColor(*link.Marker->Child(0), State.Random);
-    DrawMarkerColor(*link.Marker->Child(1), State.Random);
+    DrawMarkerColor(*link.Marker->Child(0), Window.Random);
+    DrawMarkerColor(*link.Marker->Child(1), Window.Random);
   }
 }
 

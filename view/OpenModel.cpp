@@ -90,18 +90,19 @@ void TForm1::DeleteSkelet() {
   FreeMarkerTree(*GLScene1.PointOfView);
   // Further root markers sit beside PointOfView.
   while (GLScene1.GLDummyCube2.ChildCount() > 1) GLScene1.GLDummyCube2.DeleteChild(1);
-  State.SelectedMarker = nullptr;
+  Window.SelectedMarker = nullptr;
   // The links name markers that no longer exist.
-  State.JointLinks.clear();
-  State.JointLinkCount = 0;
+  Window.JointLinks.clear();
+  Window.JointLinkCount = 0;
+  State.JointIds.clear();
   setEnabled(true);
 }
 
 void TForm1::AddSkelet(int sphereParts, float sphereWidth, float boneWidth) {
   TSkeleton& skeleton = Actor1.Skeleton;
   TSkeletonFrame& frame0 = skeleton.Frames[0];
-  State.JointLinks.clear();
-  State.JointLinks.reserve(std::max(frame0.Position.size(), size_t{1}) - 1);
+  Window.JointLinks.clear();
+  Window.JointLinks.reserve(std::max(frame0.Position.size(), size_t{1}) - 1);
   SetTreeChangeAttached(false);
   const std::vector<TMatrix>& local = frame0.LocalMatrices();
   const bool markersVisible = GLScene1.PointOfView->Visible;
@@ -114,16 +115,18 @@ void TForm1::AddSkelet(int sphereParts, float sphereWidth, float boneWidth) {
       marker = GLScene1.GLDummyCube2.AddChild(SceneNodeKind::DummyCube);
       marker->Visible = markersVisible;
     }
-    const int link = static_cast<int>(State.JointLinks.size());
+    const int link = static_cast<int>(Window.JointLinks.size());
     marker->Tag = link;
     if (root.BoneId >= 0 && root.BoneId < static_cast<int>(local.size()))
       marker->SetMatrix(local[root.BoneId]);
-    State.JointLinks.push_back({marker, link, root.BoneId});
-    State.JointLinkCount = link + 1;
+    Window.JointLinks.push_back({marker, link, root.BoneId});
+    Window.JointLinkCount = link + 1;
     AddBoneMarkers(root, node, marker, sphereParts, sphereWidth, boneWidth);
   }
   if (!treeNodes_.empty()) TreeView1->setCurrentItem(treeNodes_[0]);
   SetTreeChangeAttached(true);
+  State.JointIds.clear();
+  for (const TJointLink& link : Window.JointLinks) State.JointIds.push_back(link.BoneId);
   State.RestPose = TakeRestPose(frame0);
   State.CurrentFrame = 0;
   State.CurrentJoint = 0;

@@ -35,9 +35,9 @@ TEST_F(InspectorTest, ChosenJointFillsCaptionStatusAndEditors) {
   EXPECT_EQ(window->RzSpinEdit3->cleanText(), "0.000000");
   EXPECT_EQ(window->RzSpinEdit7->cleanText(), "0.0000");
   EXPECT_EQ(window->RzSpinEdit9->cleanText(), "1.0000") << "bone 0's position stays in the editors";
-  EXPECT_TRUE(window->State.JointLinks[2].Marker->ShowAxes);
+  EXPECT_TRUE(window->Window.JointLinks[2].Marker->ShowAxes);
   EXPECT_FALSE(window->GLScene1.PointOfView->ShowAxes) << "one highlight at a time";
-  EXPECT_EQ(window->State.SelectedMarker, window->State.JointLinks[2].Marker);
+  EXPECT_EQ(window->Window.SelectedMarker, window->Window.JointLinks[2].Marker);
 }
 
 TEST_F(InspectorTest, EditorsShowRadiansOrDegrees) {
@@ -68,12 +68,12 @@ TEST_F(InspectorTest, EditorsShowRadiansOrDegrees) {
 TEST_F(InspectorTest, NegativeBoneIdEmptiesTheCaptionOnly) {
   Select(1);
   const QString status = window->StatusPanel1->text();
-  window->State.JointLinks[2].BoneId = -1;
+  window->Window.JointLinks[2].BoneId = -1;
   Select(2);
   EXPECT_EQ(window->Label1->text(), "");
   EXPECT_EQ(window->StatusPanel1->text(), status);
-  EXPECT_EQ(window->State.SelectedMarker, window->State.JointLinks[2].Marker);
-  EXPECT_TRUE(window->State.JointLinks[2].Marker->ShowAxes);
+  EXPECT_EQ(window->Window.SelectedMarker, window->Window.JointLinks[2].Marker);
+  EXPECT_TRUE(window->Window.JointLinks[2].Marker->ShowAxes);
 }
 
 TEST_F(InspectorTest, HeaderClickTogglesTheHighlight) {
@@ -85,7 +85,7 @@ TEST_F(InspectorTest, HeaderClickTogglesTheHighlight) {
   EXPECT_TRUE(pov->ShowAxes);
   window->Panel5Click();
   Select(1);
-  EXPECT_TRUE(window->State.JointLinks[1].Marker->ShowAxes) << "the next selection shows it";
+  EXPECT_TRUE(window->Window.JointLinks[1].Marker->ShowAxes) << "the next selection shows it";
 }
 
 TEST_F(InspectorTest, ChoosingAnotherFrameChangesNoFrame) {

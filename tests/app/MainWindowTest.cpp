@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, DocumentCommandsDoNothingWithoutAModel) {
   window->ListBox1Click();
   EXPECT_TRUE(window->State.PoseChanged) << "no refresh without a model";
   EXPECT_EQ(window->State.CurrentJoint, -1);
-  EXPECT_EQ(window->State.SelectedMarker, nullptr);
+  EXPECT_EQ(window->Window.SelectedMarker, nullptr);
   EXPECT_EQ(window->Label1->text(), "");
   EXPECT_EQ(window->StatusPanel1->text(), "");
   EXPECT_FALSE(window->GLScene1.PointOfView->ShowAxes);

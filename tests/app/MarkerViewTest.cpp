@@ -25,7 +25,7 @@ void ExpectMarkersShow(TForm1& window, const TSkeletonFrame& frame) {
   TSkeleton& skeleton = window.Actor1.Skeleton;
   skeleton.ComputeGlobalMatrices(frame);
   const TMatrix toScene = SkeletonToSceneMatrix();
-  for (const TJointLink& link : window.State.JointLinks) {
+  for (const TJointLink& link : window.Window.JointLinks) {
     SCOPED_TRACE("bone " + std::to_string(link.BoneId));
     const TMatrix expected = skeleton.FindBone(link.BoneId)->GlobalMatrix * toScene;
     const TMatrix actual = link.Marker->AbsoluteMatrix();
@@ -90,12 +90,12 @@ TEST_F(MarkerViewTest, RefreshMovesTheMarkersAfterAPoseChange) {
   frame1.Rotation[1] = {0.3f, 0.2f, 1.1f};
   frame1.Position[2] = {6, 0, 0};  // a bone offset unlike frame 0's
   window->ListBox1->setCurrentRow(1);
-  const TMatrix before = window->State.JointLinks[1].Marker->Matrix();
+  const TMatrix before = window->Window.JointLinks[1].Marker->Matrix();
   EXPECT_EQ(before, window->Actor1.Skeleton.Frames[0].LocalMatrices()[1]) << "not before the tick";
   window->Timer1Timer();
   EXPECT_FALSE(window->State.PoseChanged);
   ExpectMarkersShow(*window, frame1);
-  EXPECT_NEAR(window->State.JointLinks[2].Marker->Child(1)->Height, 3, 1e-6)
+  EXPECT_NEAR(window->Window.JointLinks[2].Marker->Child(1)->Height, 3, 1e-6)
       << "the cylinder keeps its frame-0 length";
   EXPECT_EQ(window->Actor1.CurrentFrame(), 1);
 }
@@ -103,7 +103,7 @@ TEST_F(MarkerViewTest, RefreshMovesTheMarkersAfterAPoseChange) {
 TEST_F(MarkerViewTest, OptionsRestyleTheExistingMarkers) {
   window->RzSpinEdit13->SetValue(8);
   Open(Tiny());
-  const auto sphereOf = [this](int k) { return window->State.JointLinks[k].Marker->Child(0); };
+  const auto sphereOf = [this](int k) { return window->Window.JointLinks[k].Marker->Child(0); };
   EXPECT_EQ(sphereOf(1)->Slices, 8);
   window->RzSpinEdit13->SetValue(32);
   window->RzSpinEdit4->SetValue(3.5);
@@ -112,7 +112,7 @@ TEST_F(MarkerViewTest, OptionsRestyleTheExistingMarkers) {
     EXPECT_EQ(sphereOf(k)->Slices, 32);
     EXPECT_EQ(sphereOf(k)->Stacks, 32);
     EXPECT_EQ(sphereOf(k)->Scale, (TAffineVector{3.5f, 3.5f, 3.5f}));
-    const SceneNode* cylinder = window->State.JointLinks[k].Marker->Child(1);
+    const SceneNode* cylinder = window->Window.JointLinks[k].Marker->Child(1);
     EXPECT_FLOAT_EQ(cylinder->TopRadius, 1.4f);
     EXPECT_FLOAT_EQ(cylinder->BottomRadius, 1.4f);
   }
@@ -134,7 +134,7 @@ TEST_F(MarkerViewTest, FreshRunGivesTheSameFirstColours) {
   };
   const auto expectColour = [this](int joint, int child, const TColorRGBA& e) {
     SCOPED_TRACE("joint " + std::to_string(joint) + " child " + std::to_string(child));
-    const TColorRGBA c = window->State.JointLinks[joint].Marker->Child(child)->Diffuse;
+    const TColorRGBA c = window->Window.JointLinks[joint].Marker->Child(child)->Diffuse;
     EXPECT_TRUE(doc_test::Near(c.R, e.R));
     EXPECT_TRUE(doc_test::Near(c.G, e.G));
     EXPECT_TRUE(doc_test::Near(c.B, e.B));
@@ -186,7 +186,7 @@ TEST_F(MarkerViewTest, SwitchesDoNothingWithoutAModel) {
   // The click drew no colours and the option waited for the model.
   Open(Tiny());
   ASSERT_TRUE(dialogs->errors.empty());
-  const SceneNode* sphere = window->State.JointLinks[1].Marker->Child(0);
+  const SceneNode* sphere = window->Window.JointLinks[1].Marker->Child(0);
   EXPECT_TRUE(doc_test::Near(sphere->Diffuse.R, 0.5f)) << "the first draw from seed 0";
   EXPECT_TRUE(doc_test::Near(sphere->Diffuse.G, 0.515689969f));
   EXPECT_EQ(sphere->Slices, 20);

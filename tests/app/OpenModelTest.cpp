@@ -17,9 +17,9 @@ QString Tiny() { return QString(RIGMORA_FIXTURES) + "/tiny/reference.smd"; }
 
 // Checks that link k, tree node k and the marker tagged k are one joint, in pre-order.
 void ExpectLinksInvariant(TForm1& window) {
-  const auto& links = window.State.JointLinks;
+  const auto& links = window.Window.JointLinks;
   ASSERT_EQ(static_cast<int>(links.size()), window.Actor1.Skeleton.EntryCount() - 1);
-  ASSERT_EQ(window.State.JointLinkCount, static_cast<int>(links.size()));
+  ASSERT_EQ(window.Window.JointLinkCount, static_cast<int>(links.size()));
   const auto bones = window.Actor1.Skeleton.BonesInPreOrder();
   ASSERT_EQ(bones.size(), links.size());
   for (size_t k = 0; k < links.size(); ++k) {
@@ -70,7 +70,7 @@ TEST_F(OpenModelTest, OpeningAModelFillsEveryView) {
 
   EXPECT_EQ(window->State.CurrentFrame, 0);
   EXPECT_EQ(window->State.CurrentJoint, 0);
-  EXPECT_EQ(window->State.SelectedMarker, window->GLScene1.PointOfView);
+  EXPECT_EQ(window->Window.SelectedMarker, window->GLScene1.PointOfView);
   EXPECT_TRUE(window->GLScene1.PointOfView->ShowAxes);
   ASSERT_EQ(window->State.RestPose.size(), 4u);
   EXPECT_EQ(window->State.RestPose[1].Position, (TAffineVector{0, 0, 2}));
@@ -141,7 +141,7 @@ TEST_F(OpenModelTest, SecondModelReplacesTheFirstCompletely) {
   EXPECT_EQ(MarkerCount(window->GLScene1.GLDummyCube2), 2);
   ExpectLinksInvariant(*window);
   EXPECT_EQ(window->State.CurrentJoint, 0);
-  EXPECT_EQ(window->State.SelectedMarker, window->GLScene1.PointOfView);
+  EXPECT_EQ(window->Window.SelectedMarker, window->GLScene1.PointOfView);
 }
 
 TEST_F(OpenModelTest, SeveralRootsKeepTheLinksInPreOrder) {
@@ -153,13 +153,13 @@ TEST_F(OpenModelTest, SeveralRootsKeepTheLinksInPreOrder) {
   EXPECT_EQ(window->TreeView1->topLevelItem(1)->text(0), "r2");
   ExpectLinksInvariant(*window);
   // The second root has a marker of its own beside PointOfView, without sphere or cylinder.
-  SceneNode* second = window->State.JointLinks[2].Marker;
+  SceneNode* second = window->Window.JointLinks[2].Marker;
   EXPECT_EQ(second->Parent(), &window->GLScene1.GLDummyCube2);
   EXPECT_EQ(second->ChildCount(), 1);
   EXPECT_EQ(MarkerCount(window->GLScene1.GLDummyCube2), 5);
   window->TreeView1->setCurrentItem(window->TreeNode(3));
   EXPECT_EQ(window->State.CurrentJoint, 3);
-  EXPECT_EQ(window->State.SelectedMarker, window->State.JointLinks[3].Marker);
+  EXPECT_EQ(window->Window.SelectedMarker, window->Window.JointLinks[3].Marker);
   // Opening another model removes the extra root markers too.
   Open(Tiny());
   EXPECT_EQ(MarkerCount(window->GLScene1.GLDummyCube2), 3);
@@ -206,7 +206,7 @@ WindowPicture Picture(TForm1& window, const QStringList& lines) {
           window.ModelPath,
           lines,
           window.TreeView1->topLevelItemCount(),
-          static_cast<int>(window.State.JointLinks.size()),
+          static_cast<int>(window.Window.JointLinks.size()),
           window.Actor1.CurrentFrame(),
           window.State.CurrentJoint,
           window.ListBox1->currentRow(),
@@ -278,7 +278,7 @@ TEST_F(OpenModelTest, ARefusedFileKeepsTheOpenDocumentAndTheWindowAsTheyWere) {
 
 TEST_F(OpenModelTest, AFileThatVanishedKeepsTheOpenDocument) {
   Open(Tiny());
-  const size_t links = window->State.JointLinks.size();
+  const size_t links = window->Window.JointLinks.size();
   TempFolder folder("vanished");
   Open(folder.Path("gone.smd"));
   ASSERT_EQ(dialogs->errors.size(), 1u);
@@ -287,7 +287,7 @@ TEST_F(OpenModelTest, AFileThatVanishedKeepsTheOpenDocument) {
   EXPECT_TRUE(window->ModelLoaded());
   EXPECT_EQ(window->State.DocumentName, "reference.smd");
   EXPECT_EQ(window->ModelPath, Tiny());
-  EXPECT_EQ(window->State.JointLinks.size(), links);
+  EXPECT_EQ(window->Window.JointLinks.size(), links);
 }
 
 TEST_F(OpenModelTest, CommandLinePathOpensLikeTheDialog) {

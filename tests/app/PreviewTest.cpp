@@ -74,7 +74,7 @@ TEST_F(PreviewTest, ThePageTakesThePanelAndLeavingItRestoresTheEditor) {
   QApplication::processEvents();
   EXPECT_FALSE(window->Splitter1->isVisible());
   EXPECT_GT(window->PageControl2->height(), 152);
-  EXPECT_EQ(window->State.SavedTabsHeight, 152);
+  EXPECT_EQ(window->Window.SavedTabsHeight, 152);
   window->PageControl2->setCurrentWidget(window->TabSheet5);
   QApplication::processEvents();
   EXPECT_TRUE(window->Splitter1->isVisible());
@@ -123,7 +123,7 @@ TEST_F(PreviewTest, TheFirstChoiceStartsAtTheModelDialogsFolderBeforeTheModelsFo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window->State.PreviewFolder.clear();
+    window->Window.PreviewFolder.clear();
     window->OpenDialog1.InitialDir = c.initialDir;
     window->OpenDialog1.FileName = c.fileName;
     dialogs->shownFolders.clear();

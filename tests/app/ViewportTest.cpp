@@ -68,7 +68,7 @@ struct ViewportTest : WindowFixture {
     const double ratio = image.devicePixelRatio();
     return QPoint(int(sumX / count / ratio), int(sumY / count / ratio));
   }
-  const SceneNode& Ball(int link) { return *window->State.JointLinks[link].Marker->Child(0); }
+  const SceneNode& Ball(int link) { return *window->Window.JointLinks[link].Marker->Child(0); }
 };
 
 TEST_F(ViewportTest, LeftDragOrbitsAndRightDragMovesTheTarget) {
@@ -78,8 +78,8 @@ TEST_F(ViewportTest, LeftDragOrbitsAndRightDragMovesTheTarget) {
   QTest::mouseRelease(Viewer(), Qt::LeftButton, {}, {110, 95});
   EXPECT_TRUE(Near(Camera().Position, {49.866071f, 15.544372f, 14.026669f}));
   EXPECT_TRUE(Near(Camera().Target, {0, 0, 0}));
-  EXPECT_EQ(window->State.LastMouseX, 110);
-  EXPECT_EQ(window->State.LastMouseY, 95);
+  EXPECT_EQ(window->Window.LastMouseX, 110);
+  EXPECT_EQ(window->Window.LastMouseY, 95);
 
   window->GLScene1.Camera.Position = {50, 20, 5};
   QTest::mousePress(Viewer(), Qt::RightButton, {}, {100, 100});

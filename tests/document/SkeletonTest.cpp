@@ -22,7 +22,7 @@ struct BoneRow {
 };
 
 // Adds the rows' bones to the skeleton in row order and returns them in the same order.
-std::vector<TSkeletonBone*> AddBones(TSkeleton& skeleton, const std::vector<BoneRow>& rows) {
+std::vector<const TSkeletonBone*> AddBones(TSkeleton& skeleton, const std::vector<BoneRow>& rows) {
   std::vector<TSkeletonBone*> bones;
   for (const BoneRow& row : rows) {
     TSkeletonBoneList& parent = row.parentRow < 0
@@ -33,10 +33,10 @@ std::vector<TSkeletonBone*> AddBones(TSkeleton& skeleton, const std::vector<Bone
     bone.Name = row.name;
     bones.push_back(&bone);
   }
-  return bones;
+  return {bones.begin(), bones.end()};
 }
 
-std::vector<std::string> Names(const std::vector<TSkeletonBone*>& bones) {
+std::vector<std::string> Names(const std::vector<const TSkeletonBone*>& bones) {
   std::vector<std::string> names;
   for (const TSkeletonBone* bone : bones) names.push_back(bone ? bone->Name : "(none)");
   return names;
@@ -148,7 +148,7 @@ TEST(Skeleton, BonesByIdHoldsWhatFindBoneReturnsForEveryEntry) {
                       {0, "second0", -1},
                       {9, "beyond", 2},
                       {-1, "negative", 2}});
-  const std::vector<TSkeletonBone*> byId = skeleton.BonesById();
+  const std::vector<const TSkeletonBone*> byId = skeleton.BonesById();
   ASSERT_EQ(static_cast<int>(byId.size()), skeleton.EntryCount());
   EXPECT_EQ(Names(byId),
             (std::vector<std::string>{"first0", "(none)", "root", "(none)", "(none)", "(none)"}));
@@ -159,7 +159,7 @@ TEST(Skeleton, BonesByIdHoldsWhatFindBoneReturnsForEveryEntry) {
 // root (0) -> child (1) -> grandchild (2), and a second root (3); five entries.
 struct PosedTree {
   TSkeleton skeleton;
-  std::vector<TSkeletonBone*> bones;
+  std::vector<const TSkeletonBone*> bones;
   TSkeletonFrame pose;
 
   PosedTree() {

@@ -26,7 +26,7 @@
 #include "exchange/SaveAnimation.h"
 #include "tests/GoldenFolders.h"
 #include "tools/SmdInfo.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ std::string DocumentText(TGLActor& actor) {
 
 // The pre-order node of the first joint with this name, or -1.
 int JointNode(const TGLActor& actor, const std::string& name) {
-  const std::vector<TSkeletonBone*> bones = actor.Skeleton.BonesInPreOrder();
+  const std::vector<const TSkeletonBone*> bones = actor.Skeleton.BonesInPreOrder();
   for (size_t k = 0; k < bones.size(); ++k)
     if (bones[k]->Name == name) return static_cast<int>(k);
   return -1;
@@ -88,7 +88,7 @@ struct Outcome {
   bool keepsDocument = false;      // the command must leave the document as it was
 };
 
-using Command = std::function<Outcome(TGLActor&, EditorState&, const fs::path&, const Args&)>;
+using Command = std::function<Outcome(TGLActor&, EditSession&, const fs::path&, const Args&)>;
 
 std::string WriteThrough(const std::function<void(const std::string&)>& save) {
   const fs::path file = TempFile("written");
@@ -101,20 +101,20 @@ std::string WriteThrough(const std::function<void(const std::string&)>& save) {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"save",
-       [](TGLActor& a, EditorState&, const fs::path&, const Args& args) {
+       [](TGLActor& a, EditSession&, const fs::path&, const Args& args) {
          const bool withModel = Arg(args, "with-model", "0") == "1";
          return Outcome{
              WriteThrough([&](const std::string& f) { SaveAnimation(a, f, withModel); }), {}, true};
        }},
-      {"add", [](TGLActor&, EditorState&, const fs::path&, const Args&) { return Outcome{}; }},
+      {"add", [](TGLActor&, EditSession&, const fs::path&, const Args&) { return Outcome{}; }},
       {"delta_save",
-       [](TGLActor& a, EditorState& s, const fs::path&, const Args& args) {
+       [](TGLActor& a, EditSession& s, const fs::path&, const Args& args) {
          Outcome outcome{{}, {"proposed " + ProposeDeltaName(a, Arg(args, "name"))}, true};
          outcome.written = WriteThrough([&](const std::string& f) { SaveDelta(a, s, f); });
          return outcome;
        }},
       {"delta_add",
-       [](TGLActor& a, EditorState& s, const fs::path& folder, const Args& args) {
+       [](TGLActor& a, EditSession& s, const fs::path& folder, const Args& args) {
          const std::string joint = Arg(args, "joint");
          std::vector<std::string> asked;
          AddAnimWindow window;
@@ -135,7 +135,7 @@ const std::map<std::string, Command>& Commands() {
   return commands;
 }
 
-std::string Summary(const TGLActor& actor, const EditorState& state, const Outcome& outcome) {
+std::string Summary(const TGLActor& actor, const EditSession& state, const Outcome& outcome) {
   std::ostringstream out;
   for (const std::string& line : outcome.lines) out << line << "\n";
   out << "counter " << state.FrameNameCounter << "\npose changed " << state.PoseChanged << "\n";
@@ -148,7 +148,7 @@ class ExchangeGolden : public testing::TestWithParam<GoldenCase> {};
 TEST_P(ExchangeGolden, MatchesTheExpectedFiles) {
   const GoldenCase& golden = GetParam();
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   ReadLikeEditor(actor, (golden.folder / "model.smd").string(), false);
   SetUpOpenedState(actor, state);
   const Args args = ReadArgs(golden.folder / "args");

@@ -18,7 +18,7 @@
 #include "tests/document/FloatCompare.h"
 #include "tests/document/SmdTestSupport.h"
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace fs = std::filesystem;
 
@@ -331,7 +331,7 @@ TEST(HugeValues, DeltasAndTheSlideFixStayFinite) {
          "0 1 0 0 0 0 1 0 0\n0 0 1 0 0 0 1 0 0\nend\n";
   TGLActor actor;
   actor.LoadFile((folder / "model.smd").string());
-  EditorState state;
+  EditSession state;
   SetUpOpenedState(actor, state);
   SaveDelta(actor, state, (folder / "delta.smd").string());
   AddDelta(actor, state, (folder / "delta.smd").string(), 0);

@@ -7,7 +7,7 @@
 #include "document/Actor.h"
 #include "exchange/OpenedState.h"
 #include "tests/document/SmdTestSupport.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace exchange_test {
 
@@ -16,7 +16,7 @@ inline const std::filesystem::path kFixtures = RIGMORA_FIXTURES;
 // A document opened from the add fixture's model, as the window holds it.
 struct OpenDocument {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   OpenDocument() {
     actor.LoadFile((kFixtures / "add/fix/model.smd").string());
     SetUpOpenedState(actor, state);

@@ -12,7 +12,7 @@
 #include "exchange/Preview.h"
 #include "tests/document/SmdTestSupport.h"
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace fs = std::filesystem;
 

@@ -38,7 +38,7 @@ TEST(FrameNaming, KeepsTheTextBeforeTheLastSpaceAndCountsOn) {
       {" lead", "mid", 1000, " 1000mid"},
   };
   for (const Case& k : cases) {
-    EditorState state;
+    EditSession state;
     state.FrameNameCounter = k.counter;
     EXPECT_EQ(NextFrameName(state, k.source, k.suffix), k.expected) << k.source;
     EXPECT_EQ(state.FrameNameCounter, k.counter + 1) << k.source;
@@ -47,7 +47,7 @@ TEST(FrameNaming, KeepsTheTextBeforeTheLastSpaceAndCountsOn) {
 
 TEST(FrameCommands, GeneratedNamesShareOneCounter) {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   BuildActor(actor, {-1, 0}, {"walk.smd time 0", "walk.smd time 3", "pose"});
   SetUpOpenedState(actor, state);
   DuplicateFrame(actor, state, 1);  // "walk.smd time 1000d" at 2
@@ -61,33 +61,33 @@ TEST(FrameCommands, GeneratedNamesShareOneCounter) {
 TEST(FrameCommands, InsertionsKeepTheRanges) {
   struct Case {
     const char* what;
-    void (*run)(TGLActor&, EditorState&);
+    void (*run)(TGLActor&, EditSession&);
     Ranges expected;
   };
   // Fifteen frames: the document's [0..9] and a preview's [10..14].
   const Case cases[] = {
       {"duplicate 9",
-       [](TGLActor& a, EditorState& s) { DuplicateFrame(a, s, 9); },
+       [](TGLActor& a, EditSession& s) { DuplicateFrame(a, s, 9); },
        {{0, 10}, {11, 15}}},
       {"duplicate 4",
-       [](TGLActor& a, EditorState& s) { DuplicateFrame(a, s, 4); },
+       [](TGLActor& a, EditSession& s) { DuplicateFrame(a, s, 4); },
        {{0, 10}, {11, 15}}},
       {"duplicate 10",
-       [](TGLActor& a, EditorState& s) { DuplicateFrame(a, s, 10); },
+       [](TGLActor& a, EditSession& s) { DuplicateFrame(a, s, 10); },
        {{0, 9}, {10, 15}}},
       {"duplicate 14",
-       [](TGLActor& a, EditorState& s) { DuplicateFrame(a, s, 14); },
+       [](TGLActor& a, EditSession& s) { DuplicateFrame(a, s, 14); },
        {{0, 9}, {10, 15}}},
       {"main frame before 0",
-       [](TGLActor& a, EditorState& s) { AddMainFrame2(a, s, 0, true, true); },
+       [](TGLActor& a, EditSession& s) { AddMainFrame2(a, s, 0, true, true); },
        {{0, 10}, {11, 15}}},
       {"main frame after 9",
-       [](TGLActor& a, EditorState& s) { AddMainFrame(a, s, 9); },
+       [](TGLActor& a, EditSession& s) { AddMainFrame(a, s, 9); },
        {{0, 10}, {11, 15}}},
   };
   for (const Case& k : cases) {
     TGLActor actor;
-    EditorState state;
+    EditSession state;
     BuildActor(actor, {-1}, FrameNames(15));
     actor.Animations[0].SetEndFrame(9);
     AddRange(actor, 10, 14);
@@ -107,7 +107,7 @@ TEST(FrameCommands, DuplicateCopiesTheSelectedFrameAfterIt) {
   const Case cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {7, 2}};
   for (const Case& k : cases) {
     TGLActor actor;
-    EditorState state;
+    EditSession state;
     BuildActor(actor, {-1, 0}, FrameNames(3));
     SetUpOpenedState(actor, state);
     state.CurrentFrame = 1;
@@ -145,7 +145,7 @@ TEST(FrameCommands, MainFrameIsTheRestPoseNextToTheSelectedFrame) {
   };
   for (const Case& k : cases) {
     TGLActor actor;
-    EditorState state;
+    EditSession state;
     BuildActor(actor, {-1, 0}, {"a.smd time 0", "a.smd time 1", "a.smd time 2"});
     SetUpOpenedState(actor, state);
     // The rest pose is what the model was opened with, not frame 0 as it is now.
@@ -163,7 +163,7 @@ TEST(FrameCommands, MainFrameIsTheRestPoseNextToTheSelectedFrame) {
     EXPECT_TRUE(Near(frame.Position[1], {0, 1, 0})) << k.what;
   }
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   BuildActor(actor, {-1}, FrameNames(2));
   SetUpOpenedState(actor, state);
   actor.PrepareForDrawing();
@@ -175,7 +175,7 @@ TEST(FrameCommands, MainFrameIsTheRestPoseNextToTheSelectedFrame) {
 
 TEST(FrameCommands, NothingHappensWithoutFrames) {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   actor.Animations.Add();
   EXPECT_FALSE(DuplicateFrame(actor, state, 0).Done);
   EXPECT_FALSE(AddMainFrame(actor, state, 0).Done);
@@ -208,7 +208,7 @@ TEST(FrameCommands, DeleteSelectsTheFollowingFrameAndShrinksTheRanges) {
   };
   for (const Case& k : cases) {
     TGLActor actor;
-    EditorState state;
+    EditSession state;
     BuildActor(actor, {-1}, FrameNames(k.frames));
     if (k.preview) {
       actor.Animations[0].SetEndFrame(9);
@@ -234,7 +234,7 @@ TEST(FrameCommands, DeleteSelectsTheFollowingFrameAndShrinksTheRanges) {
 
 TEST(FrameCommands, DeleteWhilePlayingRestartsThePlayingAnimation) {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   BuildActor(actor, {-1}, FrameNames(10));
   AddRange(actor, 4, 7);
   SetUpOpenedState(actor, state);
@@ -269,7 +269,7 @@ TEST(FrameCommands, DropMovesTheDraggedFrameToTheDropLine) {
   for (const Case& k : cases) {
     for (const TActorAnimationMode mode : {aamNone, aamLoop}) {
       TGLActor actor;
-      EditorState state;
+      EditSession state;
       BuildActor(actor, {-1}, FrameNames(5));
       AddRange(actor, 1, 2);
       SetUpOpenedState(actor, state);
@@ -295,7 +295,7 @@ TEST(FrameCommands, DropMovesTheDraggedFrameToTheDropLine) {
 }
 
 TEST(FrameCommands, MenuOffersOneFrameCommandsOrTheRecalculationOfABlock) {
-  EditorState state;
+  EditSession state;
   FrameMenuState single = FrameMenuAvailability(state, 5, 2, false, {2});
   EXPECT_TRUE(single.Duplicate.Visible && single.Duplicate.Enabled);
   EXPECT_TRUE(single.MiddleFrames.Enabled);

@@ -53,7 +53,7 @@ TEST(Easing, FractionsOfThreeInBetweens) {
 }
 
 // Two frames of two bones: frame 0 at rest, frame 1 turned and moved; the names as read.
-void TwoFrames(TGLActor& actor, EditorState& state) {
+void TwoFrames(TGLActor& actor, EditSession& state) {
   BuildActor(actor, {-1, 0}, {"walk.smd time 3", "walk.smd time 4"});
   TSkeletonFrame& from = actor.Skeleton.Frames[0];
   TSkeletonFrame& to = actor.Skeleton.Frames[1];
@@ -81,7 +81,7 @@ TEST(InBetween, ThreeEasedFramesBetweenTheNeighbours) {
   };
   for (const Case& k : cases) {
     TGLActor actor;
-    EditorState state;
+    EditSession state;
     TwoFrames(actor, state);
     const FrameCommandResult result = AddMiddleFrames(actor, state, 0, 3, k.speedingUp);
     ASSERT_TRUE(result.Done);
@@ -102,7 +102,7 @@ TEST(InBetween, ThreeEasedFramesBetweenTheNeighbours) {
 
 TEST(InBetween, OneFrameIsTheAverageAndAnglesAreNotWrapped) {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   TwoFrames(actor, state);
   AddMiddleFrames(actor, state, 0, 1, 0);
   const TSkeletonFrame& middle = actor.Skeleton.Frames[1];
@@ -116,7 +116,7 @@ TEST(InBetween, OneFrameIsTheAverageAndAnglesAreNotWrapped) {
 
 TEST(InBetween, NamesFollowTheSelectedLineInListOrder) {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   TwoFrames(actor, state);
   state.CurrentFrame = 1;
   actor.SetCurrentFrame(1);
@@ -142,7 +142,7 @@ TEST(InBetween, AnimationZeroGrowsByTheCount) {
   const Case cases[] = {{4, 4}, {50, 50}, {200, 200}, {0, 1}, {-3, 1}, {500, 200}};
   for (const Case& k : cases) {
     TGLActor actor;
-    EditorState state;
+    EditSession state;
     BuildActor(actor, {-1}, FrameNames(15));
     actor.Animations[0].SetEndFrame(9);
     AddRange(actor, 10, 14);
@@ -158,7 +158,7 @@ TEST(InBetween, AnimationZeroGrowsByTheCount) {
 TEST(InBetween, NothingWithoutAFollowingFrame) {
   for (const int line : {-1, 2, 3, 9}) {
     TGLActor actor;
-    EditorState state;
+    EditSession state;
     BuildActor(actor, {-1}, FrameNames(3));
     SetUpOpenedState(actor, state);
     state.MiddleSpeedingUp = 7;
@@ -176,7 +176,7 @@ TEST(InBetween, NothingWithoutAFollowingFrame) {
 
 TEST(InBetween, CancelledPromptKeepsTheLastSpeedingUp) {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   TwoFrames(actor, state);
   state.MiddleSpeedingUp = -20;
   AddMiddleFrames(actor, state, 0, 1, std::nullopt);
@@ -186,7 +186,7 @@ TEST(InBetween, CancelledPromptKeepsTheLastSpeedingUp) {
 
 TEST(InBetween, PlayingActorKeepsItsFrame) {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   BuildActor(actor, {-1}, FrameNames(6));
   SetUpOpenedState(actor, state);
   actor.AnimationMode = aamLoop;

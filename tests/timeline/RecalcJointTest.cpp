@@ -48,7 +48,7 @@ TEST(RecalcJoint, NeedsABlockOfThreeFramesAndAJoint) {
       {{4}, 1, false, 4, 4},
   };
   for (const Case& k : cases) {
-    EditorState state;
+    EditSession state;
     EXPECT_EQ(CanRecalcSelectedJoint(state, k.selected, k.node), k.can)
         << testing::PrintToString(k.selected) << " node " << k.node;
     EXPECT_EQ(state.FirstSelectedFrame, k.first);
@@ -57,7 +57,7 @@ TEST(RecalcJoint, NeedsABlockOfThreeFramesAndAJoint) {
 }
 
 // Seven frames; frames 2 and 6 hold the ends of the blend for every bone.
-void BlockActor(TGLActor& actor, EditorState& state) {
+void BlockActor(TGLActor& actor, EditSession& state) {
   BuildActor(actor, kParents, FrameNames(7));
   for (int b = 0; b < 5; ++b) {
     actor.Skeleton.Frames[2].Rotation[b] = {0, 1, -2};
@@ -78,7 +78,7 @@ TEST(RecalcJoint, BlendsTheWholeSkeletonFromTheRoot) {
   };
   for (const Case& k : cases) {
     TGLActor actor;
-    EditorState state;
+    EditSession state;
     BlockActor(actor, state);
     ASSERT_TRUE(CanRecalcSelectedJoint(state, {2, 3, 4, 5, 6}, 0));
     actor.PrepareForDrawing();
@@ -118,7 +118,7 @@ TEST(RecalcJoint, OnlyTheSelectedJointAndItsSubtreeChange) {
   };
   for (const Case& k : cases) {
     TGLActor actor;
-    EditorState state;
+    EditSession state;
     BlockActor(actor, state);
     // Lines 3 to 5 unselected: the block still spans them.
     ASSERT_TRUE(CanRecalcSelectedJoint(state, {2, 6}, k.node));
@@ -135,7 +135,7 @@ TEST(RecalcJoint, OnlyTheSelectedJointAndItsSubtreeChange) {
 
 TEST(RecalcJoint, KeepsTheAcceptedSpeedingUp) {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   BlockActor(actor, state);
   CanRecalcSelectedJoint(state, {2, 3, 4, 5, 6}, 0);
   RecalcSelectedJoint(actor, state, 0, -10);
@@ -149,7 +149,7 @@ TEST(RecalcJoint, KeepsTheAcceptedSpeedingUp) {
 
 TEST(RecalcJoint, ABlockOutsideTheFramesChangesNothing) {
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   BlockActor(actor, state);
   CanRecalcSelectedJoint(state, {4, 5, 6, 7}, 0);
   EXPECT_FALSE(RecalcSelectedJoint(actor, state, 0, 0));

@@ -60,29 +60,29 @@ std::optional<int> OptionalArg(const Args& args, const std::string& key) {
   return it->second[0];
 }
 
-using Command = std::function<FrameCommandResult(TGLActor&, EditorState&, const Args&)>;
+using Command = std::function<FrameCommandResult(TGLActor&, EditSession&, const Args&)>;
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
-      {"duplicate", [](TGLActor& a, EditorState& s,
+      {"duplicate", [](TGLActor& a, EditSession& s,
                        const Args& args) { return DuplicateFrame(a, s, Arg(args, "line", 0)); }},
       {"main_frame",
-       [](TGLActor& a, EditorState& s, const Args& args) {
+       [](TGLActor& a, EditSession& s, const Args& args) {
          return AddMainFrame2(a, s, Arg(args, "line", 0), true, Arg(args, "before", 0) != 0);
        }},
-      {"delete", [](TGLActor& a, EditorState& s,
+      {"delete", [](TGLActor& a, EditSession& s,
                     const Args& args) { return DeleteFrame(a, s, Arg(args, "line", 0)); }},
       {"move",
-       [](TGLActor& a, EditorState& s, const Args& args) {
+       [](TGLActor& a, EditSession& s, const Args& args) {
          return MoveFrame(a, s, Arg(args, "line", 0), Arg(args, "drop", -1));
        }},
       {"in_between",
-       [](TGLActor& a, EditorState& s, const Args& args) {
+       [](TGLActor& a, EditSession& s, const Args& args) {
          return AddMiddleFrames(a, s, Arg(args, "line", 0), Arg(args, "count", 1),
                                 OptionalArg(args, "speeding-up"));
        }},
       {"recalc",
-       [](TGLActor& a, EditorState& s, const Args& args) {
+       [](TGLActor& a, EditSession& s, const Args& args) {
          FrameCommandResult result;
          const auto selected = args.find("selected");
          const int node = Arg(args, "joint", 0);
@@ -95,7 +95,7 @@ const std::map<std::string, Command>& Commands() {
   return commands;
 }
 
-std::string Summary(const TGLActor& actor, const EditorState& state,
+std::string Summary(const TGLActor& actor, const EditSession& state,
                     const FrameCommandResult& result) {
   std::ostringstream out;
   out << "done " << result.Done << "\nselect " << result.SelectLine << "\ncurrent "
@@ -110,7 +110,7 @@ class TimelineGolden : public testing::TestWithParam<GoldenCase> {};
 TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
   const GoldenCase& golden = GetParam();
   TGLActor actor;
-  EditorState state;
+  EditSession state;
   ReadLikeEditor(actor, (golden.folder / "input.smd").string(), false);
   SetUpOpenedState(actor, state);
   const Args args = ReadArgs(golden.folder / "args");

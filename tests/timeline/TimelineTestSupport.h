@@ -6,7 +6,7 @@
 #include "document/Actor.h"
 #include "document/Animations.h"
 #include "document/Skeleton.h"
-#include "view/EditorState.h"
+#include "editing/EditSession.h"
 
 namespace timeline_test {
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "view/MarkerTree.h"
+
+class SceneNode;
+
+// The window's own variables beside the edit session: markers, mouse, layout and the preview
+// folder, each at its start value.
+struct WindowState {
+  SceneNode* SelectedMarker = nullptr;
+  // One link per joint tree node, in pre-order, naming its marker.
+  std::vector<TJointLink> JointLinks;
+  int JointLinkCount = 0;
+  std::string PreviewFolder;
+  int SavedTabsHeight = -1;
+  std::uint32_t RightPressTick = 0;
+  int LastMouseX = 0;  // viewport client pixels of the last drag step
+  int LastMouseY = 0;
+  bool PositionEditReady = true;
+  bool FirstShow = true;
+  TRandomSequence Random;
+};
