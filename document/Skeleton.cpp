@@ -63,6 +63,17 @@ void TSkeletonFrame::FlushLocalMatrices() {
   localMatrices_.clear();
 }
 
+void TSkeletonFrame::ReleaseLocalMatrices() {
+  localMatricesValid_ = false;
+  std::vector<TMatrix>().swap(localMatrices_);
+}
+
+std::size_t TSkeletonFrame::ByteSize() const {
+  return sizeof(*this) + (Name.capacity() > sizeof(Name) ? Name.capacity() : 0) +
+         (Position.capacity() + Rotation.capacity()) * sizeof(TAffineVector) +
+         localMatrices_.capacity() * sizeof(TMatrix);
+}
+
 TSkeletonFrame& TSkeletonFrameList::Add() {
   items_.push_back(std::make_unique<TSkeletonFrame>());
   return *items_.back();
@@ -101,6 +112,24 @@ std::unique_ptr<TSkeletonFrame> TSkeletonFrameList::Extract(int index) {
   std::unique_ptr<TSkeletonFrame> frame = std::move(items_[index]);
   items_.erase(items_.begin() + index);
   return frame;
+}
+
+std::vector<std::unique_ptr<TSkeletonFrame>> TSkeletonFrameList::ExtractRange(int first,
+                                                                              int count) {
+  CheckFrameIndex("ExtractRange", first, 0, Count());
+  CheckFrameIndex("ExtractRange", count, 0, Count() - first);
+  std::vector<std::unique_ptr<TSkeletonFrame>> taken(
+      std::make_move_iterator(items_.begin() + first),
+      std::make_move_iterator(items_.begin() + first + count));
+  items_.erase(items_.begin() + first, items_.begin() + first + count);
+  return taken;
+}
+
+void TSkeletonFrameList::InsertRange(int index,
+                                     std::vector<std::unique_ptr<TSkeletonFrame>> frames) {
+  CheckFrameIndex("InsertRange", index, 0, Count());
+  items_.insert(items_.begin() + index, std::make_move_iterator(frames.begin()),
+                std::make_move_iterator(frames.end()));
 }
 
 std::vector<const TSkeletonBone*> TSkeleton::BonesInPreOrder() const {
@@ -168,4 +197,22 @@ void TSkeleton::Clear() {
   Frames.Clear();
   currentPose_ = TSkeletonFrame();
   hasCurrentPose_ = false;
+}
+
+std::vector<int> JointTreeLevels(const TSkeleton& skeleton) {
+  std::vector<int> levels;
+  ForEachBonePreOrder(skeleton.RootBones, [&](const TSkeletonBone& bone) {
+    int level = 0;
+    for (const TSkeletonBone* up = bone.ParentBone(); up; up = up->ParentBone()) ++level;
+    levels.push_back(level);
+  });
+  return levels;
+}
+
+int SubtreeEnd(const std::vector<int>& levels, int node) {
+  const int count = static_cast<int>(levels.size());
+  if (node < 0 || node >= count) return node;
+  int end = node + 1;
+  while (end < count && levels[end] > levels[node]) ++end;
+  return end;
 }

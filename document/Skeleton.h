@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,6 +96,10 @@ class TSkeletonFrame {
   const std::vector<TMatrix>& LocalMatrices();
   // Drops the kept matrices; call after every change of the values.
   void FlushLocalMatrices();
+  // Drops the kept matrices and gives their memory back, for a frame put aside for a while.
+  void ReleaseLocalMatrices();
+  // The bytes the frame holds: itself, its name and its entries (and kept matrices).
+  std::size_t ByteSize() const;
 
  private:
   std::vector<TMatrix> localMatrices_;
@@ -123,6 +128,12 @@ class TSkeletonFrameList {
   // Removes the frame at 0 <= index < Count() and hands it to the caller. Throws
   // std::out_of_range for any other index, changing nothing.
   std::unique_ptr<TSkeletonFrame> Extract(int index);
+  // Removes the count frames from 0 <= first, first + count <= Count() and hands them over in
+  // order; throws std::out_of_range for any other range, changing nothing.
+  std::vector<std::unique_ptr<TSkeletonFrame>> ExtractRange(int first, int count);
+  // Puts the frames at 0 <= index <= Count() in order; later frames move up. Throws
+  // std::out_of_range for any other index, changing nothing.
+  void InsertRange(int index, std::vector<std::unique_ptr<TSkeletonFrame>> frames);
   void Clear() { items_.clear(); }
 
  private:
@@ -161,3 +172,11 @@ class TSkeleton {
   TSkeletonFrame currentPose_;
   bool hasCurrentPose_ = false;
 };
+
+// The depth of every joint tree node, in the tree's pre-order (node k is BonesInPreOrder()[k]):
+// 0 for a root, one more per parent above.
+std::vector<int> JointTreeLevels(const TSkeleton& skeleton);
+
+// One past the last node of node's subtree: the first later node whose level is not greater
+// than node's, or the node count. A node outside the levels gives node itself (an empty run).
+int SubtreeEnd(const std::vector<int>& levels, int node);

@@ -27,21 +27,6 @@ class PlaybackModeGuard {
 
 }  // namespace
 
-DocumentMark MarkDocument(const TGLActor& actor) {
-  return {actor.Skeleton.Frames.Count(), actor.Animations.Count(),
-          static_cast<int>(actor.MeshObjects.size())};
-}
-
-void RollBackTo(TGLActor& actor, const DocumentMark& mark) {
-  for (int k = actor.Skeleton.Frames.Count() - 1; k >= mark.Frames && k >= 0; --k)
-    actor.Skeleton.Frames.Delete(k);
-  for (int i = actor.Animations.Count() - 1; i >= mark.Animations && i >= 0; --i)
-    actor.Animations.Delete(i);
-  if (static_cast<int>(actor.MeshObjects.size()) > mark.Meshes && mark.Meshes >= 0)
-    actor.MeshObjects.resize(mark.Meshes);
-  actor.NotifyChanged();
-}
-
 void AddFileFromItsFolder(TGLActor& actor, const std::string& path) {
   const DocumentMark mark = MarkDocument(actor);
   const fs::path file = fs::absolute(path);

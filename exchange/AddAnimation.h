@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "editing/DocumentPatch.h"
+
 class TGLActor;
 struct EditSession;
 
@@ -11,20 +13,6 @@ inline constexpr const char* kFixSlideQuestion = "Fix \"slide\" ?";
 
 // A Yes/No confirmation box: true for Yes.
 using AskYesNo = std::function<bool(const std::string& question)>;
-
-// How much of the document a command may have to take back.
-struct DocumentMark {
-  int Frames = 0;
-  int Animations = 0;
-  int Meshes = 0;
-};
-
-// The document's frame, animation and mesh counts now.
-DocumentMark MarkDocument(const TGLActor& actor);
-
-// Cuts the document back to a mark taken earlier: frames, animation entries and meshes added
-// since are removed, from the last one down; what existed at the mark is untouched.
-void RollBackTo(TGLActor& actor, const DocumentMark& mark);
 
 // Reads the file at path into the document as AddFile does (frames appended, one animation entry
 // added), with the file's folder as the working folder and its bare name as the resource name, so

@@ -8,24 +8,6 @@
 #include "timeline/FrameCommands.h"
 #include "editing/EditSession.h"
 
-std::vector<int> JointTreeLevels(const TSkeleton& skeleton) {
-  std::vector<int> levels;
-  ForEachBonePreOrder(skeleton.RootBones, [&](const TSkeletonBone& bone) {
-    int level = 0;
-    for (const TSkeletonBone* up = bone.ParentBone(); up; up = up->ParentBone()) ++level;
-    levels.push_back(level);
-  });
-  return levels;
-}
-
-int SubtreeEnd(const std::vector<int>& levels, int node) {
-  const int count = static_cast<int>(levels.size());
-  if (node < 0 || node >= count) return node;
-  int end = node + 1;
-  while (end < count && levels[end] > levels[node]) ++end;
-  return end;
-}
-
 bool CanRecalcSelectedJoint(EditSession& state, const std::vector<int>& selectedLines,
                             int selectedNode) {
   SetSelectedBlock(state, selectedLines);

@@ -3,17 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "document/Skeleton.h"
+
 class TGLActor;
-class TSkeleton;
 struct EditSession;
-
-// The depth of every joint tree node, in the tree's pre-order (node k is JointLinks element k):
-// 0 for a root, one more per parent above.
-std::vector<int> JointTreeLevels(const TSkeleton& skeleton);
-
-// One past the last node of node's subtree: the first later node whose level is not greater
-// than node's, or the node count. A node outside the levels gives node itself (an empty run).
-int SubtreeEnd(const std::vector<int>& levels, int node);
 
 // Sets FirstSelectedFrame and LastSelectedFrame from the selected lines and tells whether the
 // recalculation may ask its prompt: a block spanning at least three frames and a selected joint

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/Animations.h"
+#include "document/Geometry.h"
+#include "document/MeshObject.h"
+#include "document/Skeleton.h"
+
+class TGLActor;
+
+// How much of the document a command may have to take back.
+struct DocumentMark {
+  int Frames = 0;
+  int Animations = 0;
+  int Meshes = 0;
+};
+
+// The document's frame, animation and mesh counts now.
+DocumentMark MarkDocument(const TGLActor& actor);
+
+// Cuts the document back to a mark taken earlier: frames, animation entries and meshes added
+// since are removed, from the last one down; what existed at the mark is untouched.
+void RollBackTo(TGLActor& actor, const DocumentMark& mark);
+
+// What a command may change of the frames, said before it runs. Either a run of frames that may
+// change, go or get new frames among them (every other frame stays where it is relative to the
+// run), or one entry of some frames changed in place. Animation entries and appended meshes are
+// always covered.
+struct EditScope {
+  int First = 0;  // the run of frames: [First, First + Count)
+  int Count = 0;
+  int Entry = -1;                // >= 0: only this entry of EntryFrames changes
+  std::vector<int> EntryFrames;  // ascending
+
+  // Frames [first, first + count) (clamped to the frames when the command runs).
+  static EditScope Frames(int first, int count);
+  // The frame at line (limited to the frames; -1 gives 0), where frames may be inserted or go.
+  static EditScope AroundLine(const TGLActor& actor, int line);
+  // Nothing of the frames before; frames may be appended.
+  static EditScope Appended(const TGLActor& actor);
+  // Position and rotation of one entry in the given frames.
+  static EditScope EntryOf(std::vector<int> frames, int entry);
+};
+
+// One animation entry as a step keeps it.
+struct AnimationEntry {
+  std::string Name;
+  int Start = 0;
+  int End = 0;
+  TActorAnimationReference Reference = aarMorph;
+  bool operator==(const AnimationEntry&) const = default;
+};
+
+// What one step changed, kept as the document held it on one side of the step. Applying it
+// exchanges the kept state with the document's: applied to the document after the step it gives
+// the document before it and keeps the after state, and applied again it gives the after state
+// back, so undo and redo are the same exchange and nothing is recomputed.
+class DocumentPatch {
+ public:
+  // Keeps what scope covers as the document holds it now.
+  static DocumentPatch Capture(const TGLActor& actor, const EditScope& scope);
+  // Once the command ran: how many frames now stand in place of the kept run, and which meshes
+  // it appended. Returns whether the document differs from what was kept.
+  bool Settle(const TGLActor& actor);
+  // Exchanges the kept state with the document's and marks the actor changed.
+  void Apply(TGLActor& actor);
+  // The memory the patch holds.
+  std::size_t Bytes() const;
+
+ private:
+  int first_ = 0;
+  int documentCount_ = 0;  // frames at first_ in the document in place of frames_
+  int framesBefore_ = 0;   // the document's frame count when captured
+  std::vector<std::unique_ptr<TSkeletonFrame>> frames_;
+  int entry_ = -1;
+  std::vector<int> entryFrames_;
+  std::vector<TAffineVector> positions_, rotations_;
+  std::vector<AnimationEntry> animations_;
+  int meshMark_ = 0;  // meshes before the step; those after it are held or in the document
+  std::vector<std::unique_ptr<TSkeletonMeshObject>> meshes_;
+};
