@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
-#include <numbers>
 
 #include "app/Unit1.h"
 #include "editing/InspectorText.h"
+#include "editing/TransformEdit.h"
 #include "widgets/SpinEdit.h"
 
 QTreeWidgetItem* TForm1::TreeNode(int index) const {
@@ -52,11 +52,13 @@ void TForm1::TreeView1Change() {
     return;
   RefreshJointStatus();
   const TAffineVector r = frame.Rotation[State.CurrentJoint];
-  const long double toDegrees =
-      CheckBox7->isChecked() ? 1.0L : 180.0L / std::numbers::pi_v<long double>;
-  RzSpinEdit1->SetValueSilently(static_cast<double>(r.X * toDegrees));
-  RzSpinEdit2->SetValueSilently(static_cast<double>(r.Y * toDegrees));
-  RzSpinEdit3->SetValueSilently(static_cast<double>(r.Z * toDegrees));
+  const bool radians = CheckBox7->isChecked();
+  const auto shown = [radians](float angle) {
+    return radians ? static_cast<double>(angle) : RadiansToDegrees(angle);
+  };
+  RzSpinEdit1->SetValueSilently(shown(r.X));
+  RzSpinEdit2->SetValueSilently(shown(r.Y));
+  RzSpinEdit3->SetValueSilently(shown(r.Z));
 }
 
 void TForm1::Panel5Click() {

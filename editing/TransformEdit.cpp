@@ -55,10 +55,6 @@ float WrapAngle(long double angle) {
   return SaturatedSingle(angle);
 }
 
-float DegreesToRadians(double degrees) { return static_cast<float>(degrees * kPi / 180); }
-
-double RadiansToDegrees(float radians) { return static_cast<double>(radians * 180 / kPi); }
-
 void ApplyRotationEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
                        int currentFrame, int boneId, int tag, const TAffineVector& entered) {
   ApplyDifference(

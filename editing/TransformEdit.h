@@ -1,5 +1,7 @@
 #pragma once
 
+#include <concepts>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +17,17 @@ float* TaggedComponent(TAffineVector& v, int tag);
 // below -2π it gains 2π (2π in extended precision). A sum beyond 4π keeps the excess.
 float WrapAngle(long double angle);
 
-// Degrees to radians (π in extended precision), rounded to single precision.
-float DegreesToRadians(double degrees);
-// Radians to degrees (π in extended precision).
-double RadiansToDegrees(float radians);
+// Degrees to radians: multiplied by π/180 in extended precision and rounded once to Result,
+// single precision for a rotation to store, double for an editor to show.
+template <std::floating_point Result = float>
+Result DegreesToRadians(long double degrees) {
+  return static_cast<Result>(degrees * (std::numbers::pi_v<long double> / 180));
+}
+// Radians to degrees: multiplied by 180/π in extended precision and rounded once to Result.
+template <std::floating_point Result = double>
+Result RadiansToDegrees(long double radians) {
+  return static_cast<Result>(radians * (180 / std::numbers::pi_v<long double>));
+}
 
 // Sets component tag of bone boneId's rotation to the entered rotation's in the current frame and
 // moves it by the same difference in every selected frame, wrapping the result. The difference

@@ -5,7 +5,6 @@
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <algorithm>
-#include <numbers>
 
 #include "app/Unit1.h"
 #include "editing/InspectorText.h"
@@ -90,10 +89,8 @@ void TForm1::RefreshJointStatus() {
 void TForm1::CheckBox7Click() {
   const bool radians = CheckBox7->isChecked();
   for (TRzSpinEdit* editor : {RzSpinEdit1, RzSpinEdit2, RzSpinEdit3}) {
-    const long double value = editor->Value();
-    const long double factor = radians ? std::numbers::pi_v<long double> / 180
-                                       : 180 / std::numbers::pi_v<long double>;
-    editor->SetValueSilently(static_cast<double>(value * factor));
+    const double value = editor->Value();
+    editor->SetValueSilently(radians ? DegreesToRadians<double>(value) : RadiansToDegrees(value));
   }
 }
 

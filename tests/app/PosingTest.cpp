@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
+#include <stdexcept>
+#include <utility>
 
 #include "WindowTestSupport.h"
 #include "tests/GlAvailability.h"
@@ -44,6 +47,19 @@ struct PosingTest : WindowFixture {
     for (int line : lines) window->ListBox1->item(line)->setSelected(true);
   }
   TempFolder folder{"posing"};
+};
+
+// A copy of a joint's tree node that runs an action, once, the next time its name is read. A
+// "Pos. 0" edit reads the current node's name while it refreshes the status, so with this node
+// current the action runs inside the edit.
+class NodeNameHook : public QTreeWidgetItem {
+ public:
+  explicit NodeNameHook(const QTreeWidgetItem& node) : QTreeWidgetItem(node) {}
+  QVariant data(int column, int role) const override {
+    if (role == Qt::DisplayRole && action) std::exchange(action, nullptr)();
+    return QTreeWidgetItem::data(column, role);
+  }
+  mutable std::function<void()> action;
 };
 
 }  // namespace
@@ -105,6 +121,31 @@ TEST_F(PosingTest, SelectedFramesMoveByTheCurrentFramesDifference) {
   EXPECT_EQ(Position(5, 0), (TAffineVector{5, 2.5f, 5}));
   EXPECT_EQ(Position(2, 0), (TAffineVector{2, 2.5f, 5}));
   EXPECT_EQ(Position(3, 0), (TAffineVector{3, 0, 5}));
+}
+
+// While one "Pos. 0" change is applied, another position editor's change (a value set during the
+// edit) applies nothing; the edit ends ready for the next change, also when it ends by an error.
+TEST_F(PosingTest, PositionChangesDuringAPositionEditApplyNothing) {
+  auto* hook = new NodeNameHook(*window->TreeNode(1));
+  window->TreeView1->addTopLevelItem(hook);
+  window->TreeView1->setCurrentItem(hook);
+  ASSERT_EQ(window->State.CurrentJoint, 1);
+  bool insideTheEdit = false;
+  hook->action = [&] {
+    insideTheEdit = !window->State.PositionEditReady;
+    window->RzSpinEdit8->SetValue(4);
+  };
+  window->RzSpinEdit7->SetValue(7);
+  ASSERT_TRUE(insideTheEdit) << "the nested change must come while the edit is applied";
+  EXPECT_EQ(Position(0, 0), (TAffineVector{7, 0, 5})) << "only the outer change applied";
+  EXPECT_EQ(window->RzSpinEdit8->cleanText(), "4.0000");
+
+  hook->action = [] { throw std::runtime_error("status failed"); };
+  window->RzSpinEdit9->SetValue(6);
+  EXPECT_EQ(dialogs->errors, std::vector<QString>{"status failed"});
+  EXPECT_EQ(Position(0, 0), (TAffineVector{7, 0, 6})) << "the edit was applied before the error";
+  window->RzSpinEdit8->SetValue(2.5);
+  EXPECT_EQ(Position(0, 0), (TAffineVector{7, 2.5f, 6})) << "the next change applies";
 }
 
 TEST_F(PosingTest, TextsThatAreNoNumberChangeNothing) {

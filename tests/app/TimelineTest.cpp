@@ -20,6 +20,7 @@
 #include "scene/Scene.h"
 #include "tests/GlAvailability.h"
 #include "tests/document/FloatCompare.h"
+#include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
 
 namespace {
@@ -237,6 +238,38 @@ TEST_F(TimelineTest, DraggingALineMovesItsFrame) {
   EXPECT_EQ(window->State.CurrentFrame, 1);
   EXPECT_EQ(window->SelectedFrames(), std::vector<int>{1});
   EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), 6) << "ranges stay";
+}
+
+// A drag hovering within 15 pixels of the list's top or bottom edge scrolls one line that way;
+// anywhere between, the list stays where it is.
+TEST_F(TimelineTest, DragHoveringNearAnEdgeScrollsOneLine) {
+  Open(folder.Write("long.smd", ModelText({{"root", -1}}, 80)));
+  ASSERT_TRUE(dialogs->errors.empty());
+  TFrameListBox* list = window->ListBox1;
+  QCoreApplication::processEvents();
+  const int height = list->viewport()->height();
+  ASSERT_GT(height, 60) << "room for a middle away from both edges";
+  const auto topLine = [list] { return list->LineAt({0, 0}); };
+  struct Case {
+    const char* where;
+    int y;
+    int lines;  // scrolled down (up when negative)
+  };
+  const Case cases[] = {
+      {"on the top edge", 0, -1},
+      {"14 pixels below the top", 14, -1},
+      {"15 pixels below the top", 15, 0},
+      {"in the middle", height / 2, 0},
+      {"15 pixels above the bottom", height - 15, 0},
+      {"14 pixels above the bottom", height - 14, 1},
+      {"on the bottom edge", height - 1, 1},
+  };
+  for (const Case& c : cases) {
+    list->scrollToItem(list->item(30), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(topLine(), 30) << "the list must be shorter than its lines";
+    emit list->DragOver(c.y);  // as the list reports a drag hovering there
+    EXPECT_EQ(topLine(), 30 + c.lines) << c.where << " (y " << c.y << ")";
+  }
 }
 
 TEST_F(TimelineTest, MiddleFramesAskTheSpeedingUpAndEaseTheRotations) {

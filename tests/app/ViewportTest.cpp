@@ -1,5 +1,5 @@
 // Navigating the viewport with the mouse, the wheel and "Reset view", picking a joint by its
-// marker ball, and the scene options.
+// marker ball (not by the bone drawn from it), and the scene options.
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
@@ -49,10 +49,10 @@ struct ViewportTest : WindowFixture {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(window.get(), &wheel);
   }
-  // Centre of the pixels drawn in the sphere's flat colour, in client coordinates; (-1, -1)
-  // when fewer than 20 pixels show it.
-  QPoint BallOnScreen(const QImage& image, const SceneNode& sphere) {
-    const QColor want = QColor::fromRgbF(sphere.Diffuse.R, sphere.Diffuse.G, sphere.Diffuse.B);
+  // Centre of the pixels drawn in a marker shape's flat colour (a ball or a bone), in client
+  // coordinates; (-1, -1) when fewer than 20 pixels show it.
+  QPoint ShapeOnScreen(const QImage& image, const SceneNode& shape) {
+    const QColor want = QColor::fromRgbF(shape.Diffuse.R, shape.Diffuse.G, shape.Diffuse.B);
     long sumX = 0, sumY = 0, count = 0;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) {
@@ -183,6 +183,27 @@ TEST_F(ViewportTest, CtrlRResetsTheViewAtTheCurrentFrame) {
   EXPECT_TRUE(Near(window->GLScene1.DummyCube1.AbsolutePosition(), {2, 30, 2}));
 }
 
+// The target goes on bone 0's position taken as (y, z, x) and the camera (100, 40, 10) beyond it:
+// with the root's x and y different, each lands in its own place.
+TEST_F(ViewportTest, ResetViewPlacesTheRootsXAndYEachInItsOwnPlace) {
+  TempFolder folder("viewport-reset-xy");
+  // Bone 0 sits at (3 + frame, -7, 2).
+  Open(folder.Write("walk.smd", ModelText({{"root", -1, 3, -7, 2}, {"leg", 0, 0, 0, 5}}, 2)));
+  ASSERT_TRUE(dialogs->errors.empty());
+  const auto expectPlacedAt = [this](const TAffineVector& target, const char* what) {
+    EXPECT_TRUE(Near(Camera().Target, target)) << what;
+    EXPECT_TRUE(Near(Camera().Position, Add(target, {100, 40, 10}))) << what;
+    EXPECT_TRUE(Near(window->GLScene1.DummyCube1.AbsolutePosition(), target)) << what;
+  };
+  expectPlacedAt({-7, 2, 3}, "opening the model, at frame 0");
+
+  window->GLScene1.Camera.Target = {1, 1, 1};
+  window->GLScene1.Camera.Position = {50, 20, 5};
+  window->ListBox1->setCurrentRow(1);
+  window->Resetview1->trigger();
+  expectPlacedAt({-7, 2, 4}, "\"Reset view\" at frame 1");
+}
+
 TEST_F(ViewportTest, AQuickRightClickOnAVisibleBallPicksItsJoint) {
   RIGMORA_SKIP_WITHOUT_OPENGL();
   window->RzSpinEdit4->setValue(6);  // balls of radius 3
@@ -190,13 +211,13 @@ TEST_F(ViewportTest, AQuickRightClickOnAVisibleBallPicksItsJoint) {
   TempFolder folder("viewport-pick");
   Open(folder.Write("board.smd", BoardModel({{"front", 20}, {"back", -20}})));
   ASSERT_TRUE(dialogs->errors.empty());
-  const QPoint front = BallOnScreen(Grab(), Ball(1));
+  const QPoint front = ShapeOnScreen(Grab(), Ball(1));
   ASSERT_NE(front, QPoint(-1, -1)) << "the front ball is drawn";
   window->CheckBox2->setChecked(false);
-  const QPoint back = BallOnScreen(Grab(), Ball(2));
+  const QPoint back = ShapeOnScreen(Grab(), Ball(2));
   ASSERT_NE(back, QPoint(-1, -1)) << "without the model the back ball shows";
   window->CheckBox2->setChecked(true);
-  ASSERT_EQ(BallOnScreen(Grab(), Ball(2)), QPoint(-1, -1)) << "the board hides the back ball";
+  ASSERT_EQ(ShapeOnScreen(Grab(), Ball(2)), QPoint(-1, -1)) << "the board hides the back ball";
 
   std::uint32_t now = 0;
   window->TickCount = [&now] { return now; };
@@ -224,6 +245,45 @@ TEST_F(ViewportTest, AQuickRightClickOnAVisibleBallPicksItsJoint) {
     QTest::mousePress(Viewer(), Qt::RightButton, c.pressKeys, c.at);
     now = c.releaseTick;
     QTest::mouseRelease(Viewer(), Qt::RightButton, c.pressKeys, c.at);
+    EXPECT_EQ(window->TreeView1->currentItem(), window->TreeNode(c.joint)) << c.name;
+    EXPECT_EQ(window->State.CurrentJoint, c.joint) << c.name;
+  }
+}
+
+// The bone drawn from a joint's marker to its parent's is no marker ball: a quick right click on
+// it leaves the current joint as it was, where a click on the joint's ball picks the joint.
+TEST_F(ViewportTest, AQuickRightClickOnABoneCylinderPicksNothing) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  window->RzSpinEdit4->setValue(10);  // balls of radius 5
+  window->RzSpinEdit5->setValue(2);   // bones of radius 2
+  Show();
+  TempFolder folder("viewport-bone");
+  // The arm's bone runs 30 units across the view from the root.
+  Open(folder.Write("arm.smd", ModelText({{"root", -1}, {"arm", 0, 0, 30, 0}})));
+  ASSERT_TRUE(dialogs->errors.empty());
+  window->CheckBox2->setChecked(false);  // nothing of the model in front
+  const SceneNode& bone = *window->State.JointLinks[1].Marker->Child(1);
+  const QImage image = Grab();
+  const QPoint onBone = ShapeOnScreen(image, bone), onBall = ShapeOnScreen(image, Ball(1));
+  ASSERT_NE(onBone, QPoint(-1, -1)) << "the arm's bone is drawn";
+  ASSERT_NE(onBall, QPoint(-1, -1)) << "the arm's ball is drawn";
+  ASSERT_EQ(Viewer()->PickAt(onBone.x(), onBone.y()), &bone) << "the click is on the bone";
+
+  std::uint32_t now = 1000;
+  window->TickCount = [&now] { return now; };
+  struct Case {
+    const char* name;
+    QPoint at;
+    int joint;  // the tree node and bone chosen afterwards
+  };
+  const Case cases[] = {{"the arm's bone", onBone, 0}, {"the arm's ball", onBall, 1}};
+  for (const Case& c : cases) {
+    window->TreeView1->setCurrentItem(window->TreeNode(0));
+    ASSERT_EQ(window->State.CurrentJoint, 0);
+    QTest::mouseMove(Viewer(), c.at);
+    QTest::mousePress(Viewer(), Qt::RightButton, {}, c.at);
+    now += 50;
+    QTest::mouseRelease(Viewer(), Qt::RightButton, {}, c.at);
     EXPECT_EQ(window->TreeView1->currentItem(), window->TreeNode(c.joint)) << c.name;
     EXPECT_EQ(window->State.CurrentJoint, c.joint) << c.name;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -71,6 +72,37 @@ TEST(DegreesToRadians, NinetyDegreesIsTheSingleNearestToHalfPi) {
   EXPECT_EQ(DegreesToRadians(90), 1.5707964f);
   EXPECT_EQ(DegreesToRadians(-180), -3.1415927f);
   EXPECT_NEAR(RadiansToDegrees(0.5f), 28.647889756541161, 1e-9);
+}
+
+// The rotation editors' two units: an angle typed in degrees is stored as a single, the editors
+// show that single in degrees again, and "Radians" converts the shown value there and back in
+// double. Each expected value is the exact product rounded once.
+TEST(DegreeConversion, TypedStoredShownAndSwitchedValuesRoundTrip) {
+  struct Case {
+    double typed;        // degrees, as an editor holds them
+    float stored;        // what an edit stores
+    double storedShown;  // the stored single in degrees
+    double switched;     // the typed value in radians, as "Radians" shows it
+  };
+  const Case cases[] = {
+      {90, 1.5707964f, 90.000002504478161, std::numbers::pi / 2},
+      {-180, -3.1415927f, -180.00000500895632, -std::numbers::pi},
+      // 0.2 and 0.5 radians as the editors show them: degrees that are not exact.
+      {11.459156, 0.2f, 11.459156073371194, 0.20000000169966334},
+      {28.64789, 0.5f, 28.647889756541161, 0.50000000424915836},
+      // π/6, where a product in double comes out one unit in the last place low.
+      {30, 0.5235988f, 30.000000834826054, 0.52359877559829893},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(DegreesToRadians(c.typed), c.stored);
+    EXPECT_EQ(RadiansToDegrees(c.stored), c.storedShown);
+    EXPECT_EQ(DegreesToRadians(std::round(c.storedShown * 1e6) / 1e6), c.stored)
+        << "typing back the shown six decimals stores the same single";
+    EXPECT_EQ(DegreesToRadians<double>(c.typed), c.switched);
+    EXPECT_DOUBLE_EQ(RadiansToDegrees(c.switched), c.typed)
+        << "switching back shows the typed value";
+  }
 }
 
 TEST(ApplyRotationEdit, SelectedFramesMoveByTheCurrentFramesDifference) {
