@@ -416,6 +416,7 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The controls and menus, built once by the constructor (app/Form1Layout.cpp).
   void BuildLayout();
   QWidget* BuildEditTab();
   QWidget* BuildOptionsTab();
