@@ -179,7 +179,7 @@ class TForm1 : public QMainWindow {
   // The path the open model was read from (empty before the first model).
   QString ModelPath;
 
-  // ---- Editor state and frame list (view/FrameList.cpp) ----
+  // ---- Editor state and frame list (view/FrameListViewHandlers.cpp) ----
   // True when a document is open: the actor has at least one animation.
   bool ModelLoaded() const { return Actor1.Animations.Count() > 0; }
   // Refills the frame list, selects line index (clamped) and rewrites the header and the frame
@@ -190,7 +190,7 @@ class TForm1 : public QMainWindow {
   // "Frame: %3d (%d-%d)".
   static QString FrameText(int frame, int lastFrame);
 
-  // ---- Opening a model (view/OpenModel.cpp) ----
+  // ---- Opening a model (view/OpenModelHandlers.cpp) ----
   // File > Open: asks for a reference SMD and opens it.
   void OpenFile1Click();
   // Opens path as a file chosen in the open dialog; a reader failure shows its message and
@@ -203,7 +203,7 @@ class TForm1 : public QMainWindow {
   // Enables the document commands of the File menu exactly when a model is loaded.
   void File1Click();
 
-  // ---- Joint markers (view/MarkerView.cpp) ----
+  // ---- Joint markers (view/MarkerViewHandlers.cpp) ----
   // Adds a tree node, a marker and a link for every bone below bone, in pre-order.
   void AddBoneMarkers(const TSkeletonBone& bone, QTreeWidgetItem* parentNode,
                       SceneNode* parentMarker, int sphereParts, float sphereWidth, float boneWidth);
@@ -222,7 +222,7 @@ class TForm1 : public QMainWindow {
   void CheckBox2Click();
   void CheckBox1Click();
 
-  // ---- Joint selection and inspector (editing/Inspector.cpp) ----
+  // ---- Joint selection and inspector (editing/InspectorHandlers.cpp) ----
   // Makes the selected node's joint current, highlights its marker and shows its values in the
   // current frame.
   void TreeView1Change();
@@ -296,7 +296,7 @@ class TForm1 : public QMainWindow {
 
   // ---- Viewport navigation, picking and scene options (editing/ViewportHandlers.cpp) ----
   // Puts the camera target on bone 0 of the frame (or the origin) and the camera beside it
-  // (editing/ViewReset.cpp).
+  // (editing/ViewResetHandlers.cpp).
   void ResetVewe2(bool useFrame, int frameIndex);
   // A plain right press records the tick; any press focuses the viewport and starts a drag.
   void GLSceneViewer1MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
