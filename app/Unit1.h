@@ -1,5 +1,147 @@
 #pragma once
 
+// Where each control and handler lives. First the controls, by the code that builds them, with
+// the text the user sees (in quotes, exactly; picture buttons: hint / accessible name; spin
+// edits, lists and the viewport: accessible name) and the handlers their events run; then the
+// file of every handler. The class's section headings below name the files of the rest.
+//
+//   name                     caption                                    handler
+//
+// app/Form1Layout.cpp, BuildLayout: the viewport, the editing panel, the status bar
+//   GLSceneViewer1           "Viewport"                                 GLSceneViewer1MouseDown
+//                                                                       GLSceneViewer1MouseMove
+//                                                                       GLSceneViewer1MouseUp
+//                                                                       GLSceneViewer1KeyDown
+//   Panel1                   (the editing panel)                        -
+//   PageControl2             (the three tabs below)                     -
+//   TabSheet4                "Edit"                                     -
+//   TabSheet5                "Options"                                  -
+//   TabSheet6                "Prevew"                                   TabSheet6Show
+//                                                                       TabSheet6Hide
+//   Splitter1                (frame list above, joint tree below)       -
+//   Panel4                   (the frame list and its header)            -
+//   Panel5                   (the frame list's header)                  Panel5Click
+//   Panel5Caption            "Animation frames   Count:0"               -
+//   CheckBox10               "Multiselect"                              CheckBox10Click
+//   ListBox1                 "Frames"                                   ListBox1Click
+//                                                                       ListBox1DragOver
+//                                                                       ListBox1DragDrop
+//                                                                       ListBox1ContextPopup
+//   PageControl1             "Joints" (its tab)                         -
+//   TreeView1                "Joints"                                   TreeView1Change
+//   StatusPanel0             (the frame text)                           -
+//   StatusPanel1             (the joint or animation text)              -
+//
+// app/Form1Layout.cpp, BuildEditTab: tab "Edit"
+//   Label1                   (the current frame and joint)              -
+//   BitBtn1                  "Copy to clipboard" / "Copy rotation"      BitBtn1Click
+//   BitBtn2                  "Paste from clipboard" / "Paste rotation"  BitBtn2Click
+//   BitBtn3                  "Copy to clipboard" / "Copy position"      BitBtn3Click
+//   BitBtn4                  "Paste from clipboard" / "Paste position"  BitBtn4Click
+//   RzSpinEdit1              "Rotation X"                               RzSpinEdit1Change
+//   RzSpinEdit3              "Rotation Y"                               RzSpinEdit1Change
+//   RzSpinEdit2              "Rotation Z"                               RzSpinEdit1Change
+//   RzSpinEdit8              "Pos. 0 X"                                 RzSpinEdit7Change
+//   RzSpinEdit9              "Pos. 0 Y"                                 RzSpinEdit7Change
+//   RzSpinEdit7              "Pos. 0 Z"                                 RzSpinEdit7Change
+//   CheckBox2                "Show Model"                               CheckBox2Click
+//   CheckBox3                "Show skelet 1"                            CheckBox3Click
+//   CheckBox1                "Show skelet 2"                            CheckBox1Click
+//   CheckBox4                "Animate"                                  CheckBox4Click
+//
+// app/Form1Layout.cpp, BuildOptionsTab: tab "Options"
+//   RzSpinEdit13             "Sphere parts"                             RzSpinEdit13Change
+//   RzSpinEdit4              "Sphere Width"                             RzSpinEdit4Change
+//   RzSpinEdit5              "Bone Width"                               RzSpinEdit5Change
+//   RzSpinEdit6              "Rotation Step"                            RzSpinEdit6Change
+//   RzSpinEdit11             "Animation Interval"                       RzSpinEdit11Change
+//   CheckBox5                "Ground"                                   CheckBox5Click
+//   RzSpinEdit10             "Ground height"                            RzSpinEdit10Change
+//   CheckBox9                "Axis"                                     CheckBox9Click
+//   CheckBox12               "Sky dome"                                 CheckBox12Click
+//   CheckBox8                "Lighting"                                 CheckBox8Click
+//   CheckBox7                "Radians"                                  CheckBox7Click
+//   Button4                  "Change skelet1 colors"                    Button4Click
+//
+// app/Form1Layout.cpp, BuildPreviewTab: tab "Prevew"
+//   Button3                  "Choose dir"                               Button3Click
+//   Label9                   "Animations"                               -
+//   CheckBox6                "fix animation"                            CheckBox6Click
+//   ListBox2                 "Animations"                               ListBox2Click
+//
+// app/Form1Layout.cpp, BuildMenus: the main menu
+//   File1                    "&File"                                    File1Click
+//   Openfile1                "&Open"                                    OpenFile1Click
+//   Mergefile1               "A&dd animation"                           Mergefile1Click
+//   Save1                    "Save animation &as ..."                   Save1Click (tag 0)
+//   Saveanimationwithmodel1  "Save animation with &model as ..."        Save1Click (tag 1)
+//   Savedelta1               "Save d&elta as ..."                       Savedelta1Click
+//   Adddelta1                "Add de&lta"                               Adddelta1Click
+//   Exit1                    "E&xit"                                    Exit1Click
+//   Options1                 "&Options"                                 -
+//   Decompilemodels1         "&mdl decompiler"                          Decompilemodels1Click
+//   BackGroundColor1         "&Background Color"                        BackGroundColor1Click
+//   Resetview1               "&Reset view"                              Resetview1Click
+//   Help1                    "&Help"                                    -
+//   Content1                 "&Index"                                   Content1Click
+//   About1                   "&About"                                   About1Click
+//
+// app/Form1Layout.cpp, BuildMenus: the frame list's and the preview list's popup menus
+//   PopupMenu1               (the frame list's popup)                   PopupMenu1Popup
+//   AddFrame1                "Dublicate frame"                          AddFrame1Click
+//   Addmanymiddleframes1     "Add middle frames"                        -
+//   Custom1                  "&Custom"                                  Custom1Click
+//   MiddleFrameItems         "&1" ... "&9", "1&0", "15" ... "50"        AddMiddleFrame1Click
+//   Addmainframe1            "Add main frame"                           Addmainframe1Click
+//   DeleteFrame1             "Delete frame"                             DeleteFrame1Click
+//   Recalcselectedjoin1      "Recalc selected join"                     Recalcselectedjoin1Click
+//   PopupMenu2               (the preview list's popup)                 -
+//   Addanimation1            "Add selected animation"                   Addanimation1Click
+//
+// app/Unit1.cpp, the constructor: the window, its clocks, the dialogs (first filter; opened by)
+//   TForm1                   (the window; its title: TitleText)         FormCreate
+//                                                                       FormShow
+//                                                                       FormResize
+//                                                                       FormMouseWheel
+//   Timer1                   (every 300 ms)                             Timer1Timer
+//   GLCadencer1              (every screen refresh)                     GLCadencer1Progress
+//   Actor1                   (each cadencer step)                       Actor1Progress
+//   OpenDialog1              "SMD animation(*.smd)"                     OpenFile1Click
+//   OpenDialog2              "Half-Life models (*.mdl)"                 Decompilemodels1Click
+//   OpenDialog3              "SMD animation(*.smd)"                     Mergefile1Click
+//   OpenDialog4              "SMD animation(*.smd)"                     Adddelta1Click
+//   SaveDialog1              "SMD files (*.smd)"                        Save1Click
+//   SaveDialog2              "SMD files (*.smd)"                        Savedelta1Click
+//   ColorDialog1Color        (the colour dialog's colour)               BackGroundColor1Click
+//
+// Handlers by file:
+//   app/Unit1.cpp                    FormCreate FormShow FormResize Timer1Timer GLCadencer1Progress
+//                                    Exit1Click
+//   app/HelpHandlers.cpp             Content1Click About1Click
+//   view/FrameListViewHandlers.cpp   ListBox1Click
+//   view/OpenModelHandlers.cpp       File1Click OpenFile1Click
+//   view/MarkerViewHandlers.cpp      RzSpinEdit13Change RzSpinEdit4Change RzSpinEdit5Change
+//                                    Button4Click CheckBox3Click CheckBox2Click CheckBox1Click
+//   editing/InspectorHandlers.cpp    TreeView1Change Panel5Click
+//   editing/TransformHandlers.cpp    RzSpinEdit1Change RzSpinEdit7Change CheckBox7Click
+//                                    RzSpinEdit6Change
+//   editing/ClipboardHandlers.cpp    BitBtn1Click BitBtn2Click BitBtn3Click BitBtn4Click
+//   editing/ViewportHandlers.cpp     GLSceneViewer1MouseDown GLSceneViewer1MouseMove
+//                                    GLSceneViewer1MouseUp GLSceneViewer1KeyDown FormMouseWheel
+//                                    Resetview1Click CheckBox5Click RzSpinEdit10Change
+//                                    CheckBox9Click CheckBox12Click CheckBox8Click
+//                                    BackGroundColor1Click
+//   timeline/FrameListHandlers.cpp   AddFrame1Click Addmainframe1Click DeleteFrame1Click
+//                                    ListBox1DragOver ListBox1DragDrop ListBox1ContextPopup
+//                                    PopupMenu1Popup CheckBox10Click
+//   timeline/InBetweenHandlers.cpp   AddMiddleFrame1Click Custom1Click Recalcselectedjoin1Click
+//   timeline/PlaybackHandlers.cpp    CheckBox4Click RzSpinEdit11Change Actor1Progress
+//   exchange/SaveHandlers.cpp        Save1Click Savedelta1Click
+//   exchange/AddHandlers.cpp         Mergefile1Click Adddelta1Click
+//   exchange/PreviewHandlers.cpp     TabSheet6Show TabSheet6Hide Button3Click ListBox2Click
+//                                    CheckBox6Click Addanimation1Click
+//   exchange/DecompilerHandlers.cpp  Decompilemodels1Click
+
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -181,7 +323,7 @@ class TForm1 : public QMainWindow {
   // The path the open model was read from (empty before the first model).
   QString ModelPath;
 
-  // ---- Editor state and frame list (view/FrameList.cpp) ----
+  // ---- Editor state and frame list (view/FrameListViewHandlers.cpp) ----
   // True when a document is open: the actor has at least one animation.
   bool ModelLoaded() const { return Actor1.Animations.Count() > 0; }
   // Refills the frame list, selects line index (clamped) and rewrites the header and the frame
@@ -192,7 +334,7 @@ class TForm1 : public QMainWindow {
   // "Frame: %3d (%d-%d)".
   static QString FrameText(int frame, int lastFrame);
 
-  // ---- Opening a model (view/OpenModel.cpp) ----
+  // ---- Opening a model (view/OpenModelHandlers.cpp) ----
   // File > Open: asks for a reference SMD and opens it.
   void OpenFile1Click();
   // Opens path as a file chosen in the open dialog; a reader failure shows its message and
@@ -205,7 +347,7 @@ class TForm1 : public QMainWindow {
   // Enables the document commands of the File menu exactly when a model is loaded.
   void File1Click();
 
-  // ---- Joint markers (view/MarkerView.cpp) ----
+  // ---- Joint markers (view/MarkerViewHandlers.cpp) ----
   // Adds a tree node, a marker and a link for every bone below bone, in pre-order.
   void AddBoneMarkers(const TSkeletonBone& bone, QTreeWidgetItem* parentNode,
                       SceneNode* parentMarker, int sphereParts, float sphereWidth, float boneWidth);
@@ -224,7 +366,7 @@ class TForm1 : public QMainWindow {
   void CheckBox2Click();
   void CheckBox1Click();
 
-  // ---- Joint selection and inspector (editing/Inspector.cpp) ----
+  // ---- Joint selection and inspector (editing/InspectorHandlers.cpp) ----
   // Makes the selected node's joint current, highlights its marker and shows its values in the
   // current frame.
   void TreeView1Change();
@@ -298,7 +440,7 @@ class TForm1 : public QMainWindow {
 
   // ---- Viewport navigation, picking and scene options (editing/ViewportHandlers.cpp) ----
   // Puts the camera target on bone 0 of the frame (or the origin) and the camera beside it
-  // (editing/ViewReset.cpp).
+  // (editing/ViewResetHandlers.cpp).
   void ResetVewe2(bool useFrame, int frameIndex);
   // A plain right press records the tick; any press focuses the viewport and starts a drag.
   void GLSceneViewer1MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -418,6 +560,7 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The controls and menus, built once by the constructor (app/Form1Layout.cpp).
   void BuildLayout();
   QWidget* BuildEditTab();
   QWidget* BuildOptionsTab();

@@ -13,7 +13,6 @@
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
-#include <algorithm>
 #include <exception>
 #include <limits>
 #ifdef Q_OS_UNIX
@@ -195,70 +194,6 @@ TProgramRun QtDialogs::RunProgram(const QString& program, const QStringList& arg
   }
   output += QString::fromLocal8Bit(process.readAll());
   return TProgramRun::Finished;
-}
-
-bool ScriptedDialogs::ChooseColor(QColor& color) {
-  shownColors.push_back(color);
-  if (colors_.empty()) return false;
-  const QColor chosen = colors_.front();
-  colors_.pop_front();
-  if (!chosen.isValid()) return false;
-  color = chosen;
-  return true;
-}
-
-bool ScriptedDialogs::AskInteger(const QString& caption, const QString& prompt, int& value,
-                                 int minimum, int maximum, int step) {
-  integerPrompts.push_back({caption, prompt, value, minimum, maximum, step});
-  if (integers_.empty()) return false;
-  const std::optional<int> answer = integers_.front();
-  integers_.pop_front();
-  if (!answer) return false;
-  value = std::clamp(*answer, minimum, maximum);
-  return true;
-}
-
-bool ScriptedDialogs::ChooseFolder(const QString&, QString& folder) {
-  shownFolders.push_back(folder);
-  if (folders_.empty()) return false;
-  const QString chosen = folders_.front();
-  folders_.pop_front();
-  if (chosen.isEmpty()) return false;
-  folder = chosen;
-  return true;
-}
-
-bool ScriptedDialogs::OpenUrl(const QUrl& url) {
-  openedUrls.push_back(url);
-  return desktopOpensUrls;
-}
-
-TProgramRun ScriptedDialogs::RunProgram(const QString& program, const QStringList& arguments,
-                                        const QString& workingFolder, QString& output) {
-  programRuns.push_back({program, arguments, workingFolder});
-  if (programResults_.empty()) return TProgramRun::Finished;
-  const auto [result, text] = programResults_.front();
-  programResults_.pop_front();
-  output += text;
-  return result;
-}
-
-bool ScriptedDialogs::Execute(TFileDialog& dialog) {
-  shownFileDialogs.push_back(dialog);
-  if (files_.empty()) return false;
-  const QString path = files_.front();
-  files_.pop_front();
-  if (path.isEmpty()) return false;
-  dialog.FileName = path;
-  return true;
-}
-
-bool ScriptedDialogs::AskYesNo(const QString& text) {
-  questions.push_back(text);
-  if (answers_.empty()) return false;
-  const bool yes = answers_.front();
-  answers_.pop_front();
-  return yes;
 }
 
 void RunGuarded(TDialogs& dialogs, const std::function<void()>& body) {

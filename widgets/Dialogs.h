@@ -4,11 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <deque>
 #include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 class QFileDialog;
 class QWidget;
@@ -42,8 +39,8 @@ void PrepareFileDialog(QFileDialog& box, const TFileDialog& dialog);
 // How an outside program run ended.
 enum class TProgramRun { Finished, NotStarted, Cancelled };
 
-// Every modal interaction of the window. The window uses QtDialogs; tests install
-// ScriptedDialogs so nothing ever blocks.
+// Every modal interaction of the window. The window uses QtDialogs; tests install scripted
+// answers so nothing ever blocks.
 class TDialogs {
  public:
   virtual ~TDialogs() = default;
@@ -104,84 +101,6 @@ class QtDialogs : public TDialogs {
 
  private:
   QWidget* parent_;
-};
-
-// Answers from a script, in order, and a record of everything shown. A file dialog, colour
-// dialog, integer prompt or folder chooser with no scripted answer is cancelled; a Yes/No
-// question with none is answered No. The clipboard is a plain text member.
-class ScriptedDialogs : public TDialogs {
- public:
-  // The next file dialog returns path (an empty path cancels it).
-  void NextFile(const QString& path) { files_.push_back(path); }
-  void NextAnswer(bool yes) { answers_.push_back(yes); }
-  // The next colour dialog returns color (an invalid colour cancels it).
-  void NextColor(const QColor& color) { colors_.push_back(color); }
-  // The next integer prompt is confirmed with value (limited to its range), or cancelled.
-  void NextInteger(std::optional<int> value) { integers_.push_back(value); }
-  // The next folder chooser returns folder (an empty one cancels it).
-  void NextFolder(const QString& folder) { folders_.push_back(folder); }
-  // What the next RunProgram returns and prints; with none scripted it finishes silently.
-  void NextProgramResult(TProgramRun result, const QString& output = {}) {
-    programResults_.push_back({result, output});
-  }
-
-  bool Execute(TFileDialog& dialog) override;
-  void ShowMessage(const QString& text) override { messages.push_back(text); }
-  void ShowPlainMessage(const QString& caption, const QString& text) override {
-    plainMessages.push_back({caption, text});
-  }
-  bool AskYesNo(const QString& text) override;
-  void ShowError(const QString& text) override { errors.push_back(text); }
-  QString ClipboardText() override { return clipboard; }
-  void SetClipboardText(const QString& text) override { clipboard = text; }
-  bool ChooseColor(QColor& color) override;
-  bool AskInteger(const QString& caption, const QString& prompt, int& value, int minimum,
-                  int maximum, int step) override;
-  bool ChooseFolder(const QString& caption, QString& folder) override;
-  bool OpenUrl(const QUrl& url) override;
-  void Beep() override { ++beeps; }
-  TProgramRun RunProgram(const QString& program, const QStringList& arguments,
-                         const QString& workingFolder, QString& output) override;
-
-  // A prompt as it was shown.
-  struct IntegerPrompt {
-    QString caption, prompt;
-    int value, minimum, maximum, step;
-  };
-  // A program as it was started.
-  struct ProgramRun {
-    QString program;
-    QStringList arguments;
-    QString workingFolder;
-  };
-
-  // A plain box as it was shown.
-  struct PlainMessage {
-    QString caption, text;
-  };
-
-  QString clipboard;
-  std::vector<QString> messages;
-  std::vector<PlainMessage> plainMessages;
-  std::vector<QString> questions;
-  std::vector<QString> errors;
-  // Each executed file dialog as it was when shown (start folder rule already applied).
-  std::vector<TFileDialog> shownFileDialogs;
-  std::vector<QColor> shownColors;  // the colour each colour dialog started at
-  std::vector<IntegerPrompt> integerPrompts;
-  std::vector<QString> shownFolders;  // the folder each chooser started at
-  std::vector<QUrl> openedUrls;
-  bool desktopOpensUrls = true;  // false: OpenUrl finds no program to hand the address to
-  std::vector<ProgramRun> programRuns;
-  int beeps = 0;
-
- private:
-  std::deque<QString> files_;
-  std::deque<bool> answers_;
-  std::deque<QColor> colors_;
-  std::deque<std::optional<int>> integers_;
-  std::deque<QString> folders_;
-  std::deque<std::pair<TProgramRun, QString>> programResults_;
 };
 
 // Runs a command body; an exception's message is shown in the error box and the command ends

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/ScriptedDialogs.h"
 #include "tests/StandInScript.h"
 #include "widgets/AskInteger.h"
 #include "widgets/Dialogs.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/Errors.h"
+#include "tests/ScriptedDialogs.h"
 #include "tests/widgets/QtPrinters.h"
 #include "widgets/Dialogs.h"
 
