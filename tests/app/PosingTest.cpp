@@ -132,7 +132,7 @@ TEST_F(PosingTest, PositionChangesDuringAPositionEditApplyNothing) {
   ASSERT_EQ(window->State.CurrentJoint, 1);
   bool insideTheEdit = false;
   hook->action = [&] {
-    insideTheEdit = !window->State.PositionEditReady;
+    insideTheEdit = !window->Window.PositionEditReady;
     window->RzSpinEdit8->SetValue(4);
   };
   window->RzSpinEdit7->SetValue(7);

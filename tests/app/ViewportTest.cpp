@@ -262,7 +262,7 @@ TEST_F(ViewportTest, AQuickRightClickOnABoneCylinderPicksNothing) {
   Open(folder.Write("arm.smd", ModelText({{"root", -1}, {"arm", 0, 0, 30, 0}})));
   ASSERT_TRUE(dialogs->errors.empty());
   window->CheckBox2->setChecked(false);  // nothing of the model in front
-  const SceneNode& bone = *window->State.JointLinks[1].Marker->Child(1);
+  const SceneNode& bone = *window->Window.JointLinks[1].Marker->Child(1);
   const QImage image = Grab();
   const QPoint onBone = ShapeOnScreen(image, bone), onBall = ShapeOnScreen(image, Ball(1));
   ASSERT_NE(onBone, QPoint(-1, -1)) << "the arm's bone is drawn";
