@@ -234,11 +234,13 @@ QWidget* TForm1::BuildOptionsTab() {
   RzSpinEdit6 = MakeSpin(tab, 0.005, 0.7, 0.01, 0.005, 10, 3, TSpinTyping::None);
   RzSpinEdit11 = MakeSpin(tab, 10, 2000, 100, 1, 10, 0, TSpinTyping::None);
   RzSpinEdit10 = MakeSpin(tab, -1000, 1000, -18, 0.1, 1, 2, TSpinTyping::Decimal);
+  RzSpinEdit14 = MakeSpin(tab, 1, 65536, 256, 16, 256, 0, TSpinTyping::Integer);
   const std::pair<const char*, TRzSpinEdit*> spins[] = {{"Sphere parts", RzSpinEdit13},
                                                         {"Sphere Width", RzSpinEdit4},
                                                         {"Bone Width", RzSpinEdit5},
                                                         {"Rotation Step", RzSpinEdit6},
-                                                        {"Animation Interval", RzSpinEdit11}};
+                                                        {"Animation Interval", RzSpinEdit11},
+                                                        {"Undo memory (MiB)", RzSpinEdit14}};
   int line = 0;
   for (const auto& [caption, spin] : spins) {
     auto* label = new QLabel(caption, tab);
@@ -263,7 +265,7 @@ QWidget* TForm1::BuildOptionsTab() {
   grid->addWidget(CheckBox8, 3, 2);
   grid->addWidget(CheckBox7, 4, 2);
   Button4 = new QPushButton("Change skelet1 colors", tab);
-  grid->addWidget(Button4, 5, 0, 1, 3);
+  grid->addWidget(Button4, line, 0, 1, 3);
   return tab;
 }
 
@@ -308,6 +310,13 @@ void TForm1::BuildMenus() {
   Adddelta1 = item(File1, "Add de&lta");
   File1->addSeparator();
   Exit1 = item(File1, "E&xit");
+
+  Edit1 = menuBar()->addMenu("&Edit");
+  Undo1 = item(Edit1, "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Redo1 = Edit1->addAction("&Redo");
+  Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  Undo1->setEnabled(false);
+  Redo1->setEnabled(false);
 
   Options1 = menuBar()->addMenu("&Options");
   Decompilemodels1 = item(Options1, "&mdl decompiler");

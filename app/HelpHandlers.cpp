@@ -39,7 +39,7 @@ void TForm1::About1Click() {
 }
 
 void TForm1::ConnectHelp() {
-  connect(Content1, &QAction::triggered, this, [this] { Guarded([this] { Content1Click(); }); });
-  connect(About1, &QAction::triggered, this, [this] { Guarded([this] { About1Click(); }); });
-  connect(Decompilemodels1, &QAction::triggered, this, &TForm1::Decompilemodels1Click);
+  Connect(Content1, &QAction::triggered, [this] { Content1Click(); });
+  Connect(About1, &QAction::triggered, [this] { About1Click(); });
+  Connect(Decompilemodels1, &QAction::triggered, [this] { Decompilemodels1Click(); });
 }

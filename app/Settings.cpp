@@ -39,7 +39,8 @@ const std::pair<TRzSpinEdit * TForm1::*, double TFormSettings::*> kSpinEdits[] =
     {&TForm1::RzSpinEdit6, &TFormSettings::RzSpinEdit6Value},
     {&TForm1::RzSpinEdit10, &TFormSettings::RzSpinEdit10Value},
     {&TForm1::RzSpinEdit11, &TFormSettings::RzSpinEdit11Value},
-    {&TForm1::RzSpinEdit13, &TFormSettings::RzSpinEdit13Value}};
+    {&TForm1::RzSpinEdit13, &TFormSettings::RzSpinEdit13Value},
+    {&TForm1::RzSpinEdit14, &TFormSettings::RzSpinEdit14Value}};
 
 const std::pair<TFileDialog TForm1::*, std::string TFormSettings::*> kFileDialogs[] = {
     {&TForm1::SaveDialog1, &TFormSettings::SaveDialog1FileName},

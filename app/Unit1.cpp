@@ -92,21 +92,21 @@ QString TForm1::DocumentFolder() const {
 
 
 void TForm1::ConnectHandlers() {
-  connect(File1, &QMenu::aboutToShow, this, &TForm1::File1Click);
+  Connect(File1, &QMenu::aboutToShow, [this] { File1Click(); });
   new MenuShortcutAvailability(this, File1, [this] { File1Click(); });
-  connect(Openfile1, &QAction::triggered, this, &TForm1::OpenFile1Click);
-  connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+  Connect(Openfile1, &QAction::triggered, [this] { OpenFile1Click(); });
+  Connect(Exit1, &QAction::triggered, [this] { Exit1Click(); });
   SetListClickAttached(true);
   SetTreeChangeAttached(true);
-  connect(Panel5, &ClickablePanel::Clicked, this, &TForm1::Panel5Click);
+  Connect(Panel5, &ClickablePanel::Clicked, [this] { Panel5Click(); });
 
-  connect(RzSpinEdit13, &TRzSpinEdit::Change, this, &TForm1::RzSpinEdit13Change);
-  connect(RzSpinEdit4, &TRzSpinEdit::Change, this, &TForm1::RzSpinEdit4Change);
-  connect(RzSpinEdit5, &TRzSpinEdit::Change, this, &TForm1::RzSpinEdit5Change);
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  connect(CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
-  connect(CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
-  connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+  Connect(RzSpinEdit13, &TRzSpinEdit::Change, [this] { RzSpinEdit13Change(); });
+  Connect(RzSpinEdit4, &TRzSpinEdit::Change, [this] { RzSpinEdit4Change(); });
+  Connect(RzSpinEdit5, &TRzSpinEdit::Change, [this] { RzSpinEdit5Change(); });
+  Connect(Button4, &QPushButton::clicked, [this] { Button4Click(); });
+  Connect(CheckBox3, &QCheckBox::toggled, [this] { CheckBox3Click(); });
+  Connect(CheckBox2, &QCheckBox::toggled, [this] { CheckBox2Click(); });
+  Connect(CheckBox1, &QCheckBox::toggled, [this] { CheckBox1Click(); });
   ConnectTransformEditing();
   ConnectPoseClipboard();
   ConnectViewport();
@@ -114,10 +114,11 @@ void TForm1::ConnectHandlers() {
   ConnectExchange();
   ConnectPreview();
   ConnectHelp();
+  ConnectUndo();
 
   Timer1.setInterval(300);
-  connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  connect(&GLCadencer1, &Cadencer::Progress, this, &TForm1::GLCadencer1Progress);
+  Connect(&Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+  Connect(&GLCadencer1, &Cadencer::Progress, [this](double seconds) { GLCadencer1Progress(seconds); });
 }
 
 void TForm1::SetListClickAttached(bool attached) {
@@ -125,17 +126,14 @@ void TForm1::SetListClickAttached(bool attached) {
   QObject::disconnect(lineClick_);
   if (!attached) return;
   // Keys move the current line; a click runs the handler even on the line already current.
-  listClick_ = connect(ListBox1, &QListWidget::currentRowChanged, this,
-                       [this](int) { Guarded([this] { ListBox1Click(); }); });
-  lineClick_ = connect(ListBox1, &TFrameListBox::LineClicked, this,
-                       [this](int) { Guarded([this] { ListBox1Click(); }); });
+  listClick_ = Connect(ListBox1, &QListWidget::currentRowChanged, [this] { ListBox1Click(); });
+  lineClick_ = Connect(ListBox1, &TFrameListBox::LineClicked, [this] { ListBox1Click(); });
 }
 
 void TForm1::SetTreeChangeAttached(bool attached) {
   QObject::disconnect(treeChange_);
   if (attached)
-    treeChange_ = connect(TreeView1, &QTreeWidget::currentItemChanged, this,
-                          [this] { Guarded([this] { TreeView1Change(); }); });
+    treeChange_ = Connect(TreeView1, &QTreeWidget::currentItemChanged, [this] { TreeView1Change(); });
 }
 
 void TForm1::FormCreate() {
@@ -167,16 +165,19 @@ void TForm1::FormResize() {
   GLScene1.Camera.FocalLength = static_cast<float>(frameGeometry().height() / 9.6);
 }
 
-QString TForm1::TitleText(const std::string& documentName, double framesPerSecond) {
+QString TForm1::TitleText(const std::string& documentName, double framesPerSecond,
+                          bool modified) {
   char rate[64];
   std::snprintf(rate, sizeof rate, "Rigmora %.1f FPS", framesPerSecond);
   QString title = QString::fromLocal8Bit(documentName.c_str());
-  if (!title.isEmpty()) title += " - ";
+  // The asterisk marks changes since the model was opened or last saved.
+  if (!title.isEmpty()) title += modified ? "* - " : " - ";
   return title + QString::fromLatin1(rate);
 }
 
 void TForm1::Timer1Timer() {
-  setWindowTitle(TitleText(State.DocumentName, GLSceneViewer1->FramesPerSecond()));
+  setWindowTitle(
+      TitleText(State.DocumentName, GLSceneViewer1->FramesPerSecond(), History.Modified()));
   GLSceneViewer1->ResetPerformanceMonitor();
   RefreshMarkersStep();
 }
@@ -197,6 +198,10 @@ void TForm1::GLCadencer1Progress(double deltaSeconds) {
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (!SaveChangesFirst()) {
+    event->ignore();
+    return;
+  }
   SaveSettings();
   Timer1.stop();
   GLCadencer1.SetEnabled(false);

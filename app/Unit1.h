@@ -145,6 +145,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+#include <type_traits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,6 +156,8 @@
 #include "scene/ImageMaterialLibrary.h"
 #include "scene/Scene.h"
 #include "app/WindowState.h"
+#include "editing/EditHistory.h"
+#include "editing/EditResult.h"
 #include "editing/EditSession.h"
 #include "view/MarkerTree.h"
 #include "widgets/Dialogs.h"
@@ -173,7 +176,6 @@ class QTreeWidgetItem;
 class QWidget;
 class SceneViewer;
 class TRzSpinEdit;
-struct FrameCommandResult;
 class ClickablePanel;
 
 // The main window: the viewport, the editing panel with its tabs, the frame list and the joint
@@ -240,6 +242,7 @@ class TForm1 : public QMainWindow {
   TRzSpinEdit* RzSpinEdit6 = nullptr;
   TRzSpinEdit* RzSpinEdit10 = nullptr;
   TRzSpinEdit* RzSpinEdit11 = nullptr;
+  TRzSpinEdit* RzSpinEdit14 = nullptr;
   QCheckBox* CheckBox5 = nullptr;
   QCheckBox* CheckBox9 = nullptr;
   QCheckBox* CheckBox12 = nullptr;
@@ -262,6 +265,9 @@ class TForm1 : public QMainWindow {
   QAction* Savedelta1 = nullptr;
   QAction* Adddelta1 = nullptr;
   QAction* Exit1 = nullptr;
+  QMenu* Edit1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
   QMenu* Options1 = nullptr;
   QAction* Decompilemodels1 = nullptr;
   QAction* BackGroundColor1 = nullptr;
@@ -311,7 +317,8 @@ class TForm1 : public QMainWindow {
   // Closes the window, which ends the program.
   void Exit1Click();
   // The title built from the document name and a frame rate.
-  static QString TitleText(const std::string& documentName, double framesPerSecond);
+  static QString TitleText(const std::string& documentName, double framesPerSecond,
+                           bool modified = false);
   // The folder of the running program, where the model dialog first opens.
   static QString ProgramFolder();
   // The window's size before any is saved: the panel, the status bar and a useful viewport,
@@ -389,6 +396,8 @@ class TForm1 : public QMainWindow {
   void RzSpinEdit6Change();
   // The frame list's selected lines as frame indices, ascending.
   std::vector<int> SelectedFrames() const;
+  // What an editor's change touches: the selected frames and the current one.
+  std::vector<int> SelectedFramesAndCurrent() const;
   // Panel 1 of the status bar: the chosen joint's stored values in the current frame.
   void RefreshJointStatus();
 
@@ -410,8 +419,6 @@ class TForm1 : public QMainWindow {
   void PopupMenu1Popup();
   // "Multiselect": the list's multiple selection, and "Animate" hidden (and stopped) while on.
   void CheckBox10Click();
-  // Shows a frame command's messages, refills the list and moves the current frame as it says.
-  void ApplyFrameCommand(const FrameCommandResult& result);
 
   // ---- In-betweens and joint recalculation (timeline/InBetweenHandlers.cpp) ----
   // "Add middle frames" with the count of the chosen item (its data), after the speeding-up prompt.
@@ -472,8 +479,10 @@ class TForm1 : public QMainWindow {
 
   // ---- Animation exchange (exchange/*Handlers.cpp) ----
   // "Save animation as" (tag 0: without the triangles) and "Save animation with model as" (tag
-  // 1): asks in SaveDialog1 and writes the whole document there; a write error is thrown.
-  void Save1Click(int tag);
+  // 1): asks in SaveDialog1 and writes the whole document there; a write error is thrown. Returns
+  // whether the file was written (false: the dialog was cancelled); the document then counts as
+  // saved.
+  bool Save1Click(int tag);
   // "Save delta as": with playback stopped, proposes a "_delta<N>f" name in SaveDialog2 and
   // writes the frames as differences from the rest pose; the document stays as it was.
   void Savedelta1Click();
@@ -554,6 +563,55 @@ class TForm1 : public QMainWindow {
   // Attaches the Help menu's and the decompiler's handlers.
   void ConnectHelp();
 
+  // ---- The edit funnel, undo and the unsaved-work guard (app/EditFunnel.cpp,
+  // editing/UndoHandlers.cpp) ----
+  // Every step the document took since it was opened, and the saved state among them.
+  EditHistory History;
+  // Runs a command that changes the document as one step named label: keeps what scope covers,
+  // runs body under the error guard, records the step (merged into the last one when mergeKey is
+  // not empty and equals its key, until another command runs or the focus moves), then
+  // refreshes the window once from body's result. A body that fails has its changes taken back.
+  // Inside another command's body, runs body alone: the outer command is the step.
+  void RunEdit(const QString& label, const std::string& mergeKey, const EditScope& scope,
+               const std::function<EditResult()>& body);
+  // The one refresh after a command: its messages and beep, the frame list refilled when the
+  // result names a line, then RefreshShownFrame.
+  void RefreshAfterEdit(const EditResult& result);
+  // The frames, the current frame and the selected lines of a view, as undo and redo give them.
+  void ShowView(const EditView& view);
+  // The model, the markers, the inspector, the status bar, the title and the Edit menu follow
+  // the current frame's data.
+  void RefreshShownFrame();
+  // The current frame, the list's current line and its selected lines now.
+  EditView CurrentView() const;
+  // Edit > "Undo <step>" (Ctrl+Z) and "Redo <step>" (Ctrl+Shift+Z, Ctrl+Y). A playing preview
+  // steps aside for them and plays again afterwards.
+  void Undo1Click();
+  void Redo1Click();
+  // The Edit menu's items named after their steps, enabled when there is a step to take.
+  void Edit1Click();
+  // "Options > Undo memory (MiB)": the history's byte limit.
+  void RzSpinEdit14Change();
+  // With unsaved changes asks "Save changes to NAME?": Save runs the save command used last
+  // (Save1Click's tag, "Save animation as" when none was) and goes on only once it wrote the
+  // file; Discard goes on; Cancel stops. Without changes goes on at once. True to go on.
+  bool SaveChangesFirst();
+  // The save command used last in this run (Save1Click's tag; 0 before the first).
+  int LastSaveTag = 0;
+  // Connects signal to handler through the error guard; handler takes the signal's arguments or
+  // none.
+  template <class Sender, class Signal, class Handler>
+  QMetaObject::Connection Connect(Sender* sender, Signal signal, Handler handler) {
+    return connect(sender, signal, this, [this, handler](auto&&... args) {
+      Guarded([&] {
+        if constexpr (std::is_invocable_v<Handler, decltype(args)...>)
+          handler(args...);
+        else
+          handler();
+      });
+    });
+  }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -571,6 +629,7 @@ class TForm1 : public QMainWindow {
   void ConnectPoseClipboard();
   void ConnectViewport();
   void ConnectTimeline();
+  void ConnectUndo();
   void SetListClickAttached(bool attached);
   void SetTreeChangeAttached(bool attached);
   // Adds a joint's tree node as the last child of parentNode (a top node when null), numbered
@@ -579,7 +638,14 @@ class TForm1 : public QMainWindow {
   // Runs a command body through the error guard.
   void Guarded(const std::function<void()>& body);
 
+  // The Edit menu and the title follow the history.
+  void ShowHistoryState();
+  // The preview of the "Prevew" page is in the document now.
+  bool PreviewPlaying() const;
+
   std::unique_ptr<TDialogs> dialogs_;
+  bool inEdit_ = false;                      // a RunEdit body is running
+  const TRzSpinEdit* editedEditor_ = nullptr;  // the editor whose typing the running edit applies
   QMetaObject::Connection listClick_;
   QMetaObject::Connection lineClick_;
   QMetaObject::Connection treeChange_;

@@ -37,10 +37,10 @@ void PasteColumn(const QString& text, const std::string& prefix, TRzSpinEdit* x,
 }  // namespace
 
 void TForm1::ConnectPoseClipboard() {
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
-  connect(BitBtn3, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn3Click(); }); });
-  connect(BitBtn4, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn4Click(); }); });
+  Connect(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+  Connect(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+  Connect(BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
+  Connect(BitBtn4, &QPushButton::clicked, [this] { BitBtn4Click(); });
 }
 
 void TForm1::BitBtn1Click() {
@@ -48,7 +48,13 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::BitBtn2Click() {
-  PasteColumn(dialogs_->ClipboardText(), kRotationPrefix, RzSpinEdit1, RzSpinEdit2, RzSpinEdit3);
+  // The three editors' changes are one step.
+  RunEdit("Paste rotation", {},
+          EditScope::EntryOf(SelectedFramesAndCurrent(), State.CurrentJoint), [this] {
+            PasteColumn(dialogs_->ClipboardText(), kRotationPrefix, RzSpinEdit1, RzSpinEdit2,
+                        RzSpinEdit3);
+            return EditResult{.Done = true};
+          });
 }
 
 void TForm1::BitBtn3Click() {
@@ -56,5 +62,9 @@ void TForm1::BitBtn3Click() {
 }
 
 void TForm1::BitBtn4Click() {
-  PasteColumn(dialogs_->ClipboardText(), kPositionPrefix, RzSpinEdit7, RzSpinEdit8, RzSpinEdit9);
+  RunEdit("Paste position", {}, EditScope::EntryOf(SelectedFramesAndCurrent(), 0), [this] {
+    PasteColumn(dialogs_->ClipboardText(), kPositionPrefix, RzSpinEdit7, RzSpinEdit8,
+                RzSpinEdit9);
+    return EditResult{.Done = true};
+  });
 }

@@ -20,14 +20,18 @@ int TForm1::NodeIndex(const QTreeWidgetItem* node) {
 
 void TForm1::TreeView1Change() {
   if (!ModelLoaded()) return;
-  TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
+  const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
+  // The editor being typed in keeps its text.
+  const auto showValue = [this](TRzSpinEdit* editor, double value) {
+    if (editor != editedEditor_) editor->SetValueSilently(value);
+  };
   if (State.CurrentFrame < 0 || State.CurrentFrame >= frames.Count()) return;
   const TSkeletonFrame& frame = frames[State.CurrentFrame];
   if (!frame.Position.empty()) {
     const TAffineVector& root = frame.Position[0];
-    RzSpinEdit7->SetValueSilently(root.X);
-    RzSpinEdit8->SetValueSilently(root.Y);
-    RzSpinEdit9->SetValueSilently(root.Z);
+    showValue(RzSpinEdit7, root.X);
+    showValue(RzSpinEdit8, root.Y);
+    showValue(RzSpinEdit9, root.Z);
   }
   const QTreeWidgetItem* node = TreeView1->currentItem();
   if (node == nullptr) return;
@@ -56,9 +60,9 @@ void TForm1::TreeView1Change() {
   const auto shown = [radians](float angle) {
     return radians ? static_cast<double>(angle) : RadiansToDegrees(angle);
   };
-  RzSpinEdit1->SetValueSilently(shown(r.X));
-  RzSpinEdit2->SetValueSilently(shown(r.Y));
-  RzSpinEdit3->SetValueSilently(shown(r.Z));
+  showValue(RzSpinEdit1, shown(r.X));
+  showValue(RzSpinEdit2, shown(r.Y));
+  showValue(RzSpinEdit3, shown(r.Z));
 }
 
 void TForm1::Panel5Click() {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScopedValueRollback>
+#include <string>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -25,17 +26,24 @@ std::optional<TAffineVector> EnteredVector(const TRzSpinEdit* x, const TRzSpinEd
   return TAffineVector{convert(*values[0]), convert(*values[1]), convert(*values[2])};
 }
 
+// One editor's successive changes on one joint, frame and selection merge into one step.
+std::string EditorMergeKey(const TRzSpinEdit* editor, int joint, int frame,
+                           const std::vector<int>& selected) {
+  std::string key = editor->accessibleName().toStdString() + '|' + std::to_string(joint) + '|' +
+                    std::to_string(frame);
+  for (const int line : selected) key += ',' + std::to_string(line);
+  return key;
+}
+
 }  // namespace
 
 void TForm1::ConnectTransformEditing() {
   for (TRzSpinEdit* editor : {RzSpinEdit1, RzSpinEdit2, RzSpinEdit3})
-    connect(editor, &TRzSpinEdit::Change, this,
-            [this, editor] { Guarded([this, editor] { RzSpinEdit1Change(editor); }); });
+    Connect(editor, &TRzSpinEdit::Change, [this, editor] { RzSpinEdit1Change(editor); });
   for (TRzSpinEdit* editor : {RzSpinEdit7, RzSpinEdit8, RzSpinEdit9})
-    connect(editor, &TRzSpinEdit::Change, this,
-            [this, editor] { Guarded([this, editor] { RzSpinEdit7Change(editor); }); });
-  connect(CheckBox7, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox7Click(); }); });
-  connect(RzSpinEdit6, &TRzSpinEdit::Change, this, &TForm1::RzSpinEdit6Change);
+    Connect(editor, &TRzSpinEdit::Change, [this, editor] { RzSpinEdit7Change(editor); });
+  Connect(CheckBox7, &QCheckBox::toggled, [this] { CheckBox7Click(); });
+  Connect(RzSpinEdit6, &TRzSpinEdit::Change, [this] { RzSpinEdit6Change(); });
 }
 
 std::vector<int> TForm1::SelectedFrames() const {
@@ -46,16 +54,28 @@ std::vector<int> TForm1::SelectedFrames() const {
   return frames;
 }
 
+std::vector<int> TForm1::SelectedFramesAndCurrent() const {
+  std::vector<int> frames = SelectedFrames();
+  frames.push_back(State.CurrentFrame);
+  return frames;
+}
+
 void TForm1::RzSpinEdit1Change(const TRzSpinEdit* sender) {
   if (!ModelLoaded()) return;
   const std::optional<TAffineVector> entered =
       EnteredVector(RzSpinEdit1, RzSpinEdit2, RzSpinEdit3, !CheckBox7->isChecked());
   if (!entered) return;
-  ApplyRotationEdit(Actor1.Skeleton.Frames, SelectedFrames(), State.CurrentFrame,
-                    State.CurrentJoint, sender->Tag, *entered);
-  Actor1.NotifyChanged();
-  RefreshJointStatus();
-  State.PoseChanged = true;
+  const std::vector<int> selected = SelectedFrames();
+  // The editor being typed in keeps its text; the refresh shows the others.
+  const QScopedValueRollback<const TRzSpinEdit*> typing(editedEditor_, sender);
+  RunEdit(sender->accessibleName(),
+          EditorMergeKey(sender, State.CurrentJoint, State.CurrentFrame, selected),
+          EditScope::EntryOf(SelectedFramesAndCurrent(), State.CurrentJoint), [&] {
+            ApplyRotationEdit(Actor1.Skeleton.Frames, selected, State.CurrentFrame,
+                              State.CurrentJoint, sender->Tag, *entered);
+            Actor1.NotifyChanged();
+            return EditResult{.Done = true};
+          });
 }
 
 void TForm1::RzSpinEdit7Change(const TRzSpinEdit* sender) {
@@ -65,11 +85,15 @@ void TForm1::RzSpinEdit7Change(const TRzSpinEdit* sender) {
   const std::optional<TAffineVector> entered =
       EnteredVector(RzSpinEdit7, RzSpinEdit8, RzSpinEdit9, false);
   if (!entered) return;
-  ApplyPositionEdit(Actor1.Skeleton.Frames, SelectedFrames(), State.CurrentFrame, sender->Tag,
-                    *entered);
-  Actor1.NotifyChanged();
-  RefreshJointStatus();
-  State.PoseChanged = true;
+  const std::vector<int> selected = SelectedFrames();
+  const QScopedValueRollback<const TRzSpinEdit*> typing(editedEditor_, sender);
+  RunEdit(sender->accessibleName(), EditorMergeKey(sender, 0, State.CurrentFrame, selected),
+          EditScope::EntryOf(SelectedFramesAndCurrent(), 0), [&] {
+            ApplyPositionEdit(Actor1.Skeleton.Frames, selected, State.CurrentFrame, sender->Tag,
+                              *entered);
+            Actor1.NotifyChanged();
+            return EditResult{.Done = true};
+          });
 }
 
 void TForm1::RefreshJointStatus() {

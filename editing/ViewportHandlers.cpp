@@ -63,28 +63,27 @@ class WindowWheelFilter : public QObject {
 
 void TForm1::ConnectViewport() {
   TickCount = MonotonicTicks;
-  connect(GLSceneViewer1, &SceneViewer::MousePressed, this, &TForm1::GLSceneViewer1MouseDown);
-  connect(GLSceneViewer1, &SceneViewer::MouseMoved, this, &TForm1::GLSceneViewer1MouseMove);
-  connect(GLSceneViewer1, &SceneViewer::MouseReleased, this, &TForm1::GLSceneViewer1MouseUp);
+  Connect(GLSceneViewer1, &SceneViewer::MousePressed,
+          [this](auto... event) { GLSceneViewer1MouseDown(event...); });
+  Connect(GLSceneViewer1, &SceneViewer::MouseMoved,
+          [this](auto... event) { GLSceneViewer1MouseMove(event...); });
+  Connect(GLSceneViewer1, &SceneViewer::MouseReleased,
+          [this](auto... event) { GLSceneViewer1MouseUp(event...); });
   installEventFilter(new WindowWheelFilter(this));
-  connect(GLSceneViewer1, &SceneViewer::KeyPressed, this,
+  Connect(GLSceneViewer1, &SceneViewer::KeyPressed,
           [this](int key, Qt::KeyboardModifiers modifiers, bool& handled) {
-            Guarded([&] { handled = GLSceneViewer1KeyDown(key, modifiers); });
+            handled = GLSceneViewer1KeyDown(key, modifiers);
           });
-  connect(Resetview1, &QAction::triggered, this,
-          [this] { Guarded([this] { Resetview1Click(); }); });
-  connect(BackGroundColor1, &QAction::triggered, this,
-          [this] { Guarded([this] { BackGroundColor1Click(); }); });
+  Connect(Resetview1, &QAction::triggered, [this] { Resetview1Click(); });
+  Connect(BackGroundColor1, &QAction::triggered, [this] { BackGroundColor1Click(); });
   const std::pair<QCheckBox*, void (TForm1::*)()> checks[] = {
       {CheckBox5, &TForm1::CheckBox5Click},
       {CheckBox9, &TForm1::CheckBox9Click},
       {CheckBox12, &TForm1::CheckBox12Click},
       {CheckBox8, &TForm1::CheckBox8Click}};
   for (const auto& [box, handler] : checks)
-    connect(box, &QCheckBox::toggled, this,
-            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-  connect(RzSpinEdit10, &TRzSpinEdit::Change, this,
-          [this] { Guarded([this] { RzSpinEdit10Change(); }); });
+    Connect(box, &QCheckBox::toggled, [this, handler] { (this->*handler)(); });
+  Connect(RzSpinEdit10, &TRzSpinEdit::Change, [this] { RzSpinEdit10Change(); });
 }
 
 void TForm1::GLSceneViewer1MouseDown(Qt::MouseButton, Qt::MouseButtons buttons,

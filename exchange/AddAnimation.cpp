@@ -53,12 +53,13 @@ std::string NoFramesMessage(const std::string& path) {
   return "The file \"" + path + "\" holds no frames: nothing was added.";
 }
 
-AddAnimResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
+EditResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
                       bool fix, bool showEditPage, const AddAnimWindow& window) {
   PlaybackModeGuard mode(actor);
   if (showEditPage && window.ShowEditPage) window.ShowEditPage();
   AddFileFromItsFolder(actor, path);
-  AddAnimResult result;
+  EditResult result;
+  result.Done = true;
   result.SlideFixed = ask ? window.Ask && window.Ask(kFixSlideQuestion) : fix;
   TActorAnimations& animations = actor.Animations;
   if (result.SlideFixed) animations[animations.Count() - 1].FixSlide();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editing/DocumentPatch.h"
+#include "editing/EditResult.h"
 
 class TGLActor;
 struct EditSession;
@@ -25,12 +26,6 @@ void AddFileFromItsFolder(TGLActor& actor, const std::string& path);
 // "The file "<path>" holds no frames: nothing was added."
 std::string NoFramesMessage(const std::string& path);
 
-// What the window does once AddAnim is done.
-struct AddAnimResult {
-  bool SlideFixed = false;  // FixSlide ran on the added frames
-  int SelectLine = 0;       // ListBoxUpdate1(true, SelectLine) shows the appended frames
-};
-
 // The window's parts of AddAnim.
 struct AddAnimWindow {
   AskYesNo Ask;                        // asks kFixSlideQuestion; no callback answers No
@@ -44,5 +39,5 @@ struct AddAnimWindow {
 // PreviewAnimation to 1 and restores the playback mode. The window then refreshes the frame
 // list and enables "Animate". A reader failure leaves the document's frames, entries and meshes,
 // the playback mode and the working folder as they were, and its EDocumentError passes on.
-AddAnimResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
+EditResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
                       bool fix, bool showEditPage, const AddAnimWindow& window = {});

@@ -20,14 +20,6 @@ AddAnimWindow ExchangeWindow(TForm1& form) {
   return window;
 }
 
-// Reading a file moves the actor to frame 0; editing goes on at the selected frame, whose
-// values the inspector shows again.
-void ShowCurrentFrameAgain(TForm1& form) {
-  if (form.Actor1.AnimationMode == aamNone) form.Actor1.SetCurrentFrame(form.State.CurrentFrame);
-  if (form.TreeView1->currentItem() != nullptr) form.TreeView1Change();
-  form.State.PoseChanged = true;
-}
-
 }  // namespace
 
 void TForm1::Mergefile1Click() {
@@ -37,20 +29,17 @@ void TForm1::Mergefile1Click() {
 }
 
 void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage) {
-  const AddAnimResult result =
-      ::AddAnim(Actor1, State, LocalPath(path), ask, fix, showEditPage, ExchangeWindow(*this));
-  ListBoxUpdate1(true, result.SelectLine);
+  RunEdit("Add animation", {}, EditScope::Appended(Actor1), [&] {
+    return ::AddAnim(Actor1, State, LocalPath(path), ask, fix, showEditPage, ExchangeWindow(*this));
+  });
   CheckBox4->setEnabled(true);
-  ShowCurrentFrameAgain(*this);
 }
 
 void TForm1::Adddelta1Click() {
   ApplyStartFolderRule(OpenDialog4, DocumentFolder());
   if (!dialogs_->Execute(OpenDialog4)) return;
-  const AddDeltaResult result =
-      AddDelta(Actor1, State, LocalPath(OpenDialog4.FileName), NodeIndex(TreeView1->currentItem()),
-               ExchangeWindow(*this));
-  if (!result.Message.empty()) dialogs_->ShowMessage(QString::fromLocal8Bit(result.Message));
-  if (result.Beep) dialogs_->Beep();
-  ShowCurrentFrameAgain(*this);
+  RunEdit("Add delta", {}, AddDeltaScope(Actor1), [&] {
+    return AddDelta(Actor1, State, LocalPath(OpenDialog4.FileName),
+                    NodeIndex(TreeView1->currentItem()), ExchangeWindow(*this));
+  });
 }

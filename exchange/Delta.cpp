@@ -133,13 +133,18 @@ std::string TooManyFramesMessage(int available, int toAdd) {
          "\r\nFrames try to add: " + std::to_string(toAdd);
 }
 
-AddDeltaResult AddDelta(TGLActor& actor, EditSession& state, const std::string& path,
+EditScope AddDeltaScope(const TGLActor& actor) {
+  if (actor.Animations.Count() == 0) return EditScope::Frames(0, 0);
+  return EditScope::Frames(0, actor.Animations[0].EndFrame() + 1);
+}
+
+EditResult AddDelta(TGLActor& actor, EditSession& state, const std::string& path,
                         int selectedNode, const AddAnimWindow& window) {
   PlaybackStop stop(actor);
   if (window.ShowEditPage) window.ShowEditPage();
   const DocumentMark mark = MarkDocument(actor);
   AddFileFromItsFolder(actor, path);
-  AddDeltaResult result;
+  EditResult result;
   state.PoseChanged = true;
   const TActorAnimations& animations = actor.Animations;
   if (animations.Count() != 2) {
@@ -150,7 +155,7 @@ AddDeltaResult AddDelta(TGLActor& actor, EditSession& state, const std::string& 
   const int available = AnimationFrames(actor, 0);
   const int toAdd = animations[1].EndFrame() - animations[1].StartFrame();
   if (available < toAdd) {
-    result.Message = TooManyFramesMessage(available, toAdd);
+    result.Messages.push_back(TooManyFramesMessage(available, toAdd));
     RollBackTo(actor, mark);
     return result;
   }
@@ -183,6 +188,6 @@ AddDeltaResult AddDelta(TGLActor& actor, EditSession& state, const std::string& 
     target.FlushLocalMatrices();
   }
   RollBackTo(actor, mark);
-  result.Added = true;
+  result.Done = true;
   return result;
 }

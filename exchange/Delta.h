@@ -33,23 +33,19 @@ void SaveDelta(TGLActor& actor, EditSession& state, const std::string& fileName)
 // "Error. Too many frames !" with the frames animation 0 offers and the delta's difference frames.
 std::string TooManyFramesMessage(int available, int toAdd);
 
-// What the window shows after Add delta.
-struct AddDeltaResult {
-  bool Added = false;   // the differences were added onto the document's frames
-  std::string Message;  // a message box to show (too many frames), or empty
-  bool Beep = false;    // sound the system beep: the document had other animation entries
-};
+// What AddDelta may change: the frames of animation 0.
+EditScope AddDeltaScope(const TGLActor& actor);
 
 // Add delta's document part: stops playback, switches to the "Edit" page (window.ShowEditPage),
 // reads the delta file through AddFileFromItsFolder, and when animation 0 has at least as many
 // frames as the delta has difference frames asks kDeltaSubtreeQuestion (window.Ask; none
 // answers No) and adds difference frame k onto frame k - 1 of animation 0, component by
 // component: for every entry (No) or only for the joints of selectedNode's subtree in the joint
-// tree, through JointLinks (Yes; a node outside the tree adds nothing). The delta's frames and
+// tree, through JointIds (Yes; a node outside the tree adds nothing). The delta's frames and
 // entry are removed again in every outcome, so the document keeps its frames and animation
 // entries; PoseChanged is set and the playback mode restored. With too many frames the message
-// is returned and nothing is added; with more than two animation entries after the read the
+// is returned (Messages) and nothing is added; with more than two animation entries after the read the
 // beep is asked for and nothing is added. A reader failure leaves the document as it was and
-// its EDocumentError passes on.
-AddDeltaResult AddDelta(TGLActor& actor, EditSession& state, const std::string& path,
-                        int selectedNode, const AddAnimWindow& window = {});
+// its EDocumentError passes on. Done tells whether the differences were added.
+EditResult AddDelta(TGLActor& actor, EditSession& state, const std::string& path, int selectedNode,
+                    const AddAnimWindow& window = {});

@@ -47,16 +47,15 @@ std::string StartPreview(TGLActor& actor, EditSession& state, const std::string&
   return status;
 }
 
-std::optional<AddAnimResult> AddPreviewedAnimation(TGLActor& actor, EditSession& state,
-                                                   const std::string& folder,
-                                                   const std::string& name, bool fix) {
+EditResult AddPreviewedAnimation(TGLActor& actor, EditSession& state, const std::string& folder,
+                                 const std::string& name, bool fix) {
   const fs::path path = fs::path(folder) / name;
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  if (!fs::is_regular_file(path, ec)) return {};
   const TActorAnimationMode mode = actor.AnimationMode;
   actor.AnimationMode = aamNone;
   RemovePreviewAnimation(actor, state);
-  const AddAnimResult result = AddAnim(actor, state, path.string(), false, fix, false);
+  const EditResult result = AddAnim(actor, state, path.string(), false, fix, false);
   actor.AnimationMode = mode;
   return result;
 }

@@ -30,9 +30,8 @@ std::string StartPreview(TGLActor& actor, EditSession& state, const std::string&
 // "Add selected animation": when folder/name exists, the preview goes and the file is added to
 // the document for good through AddAnim, asking nothing, fixing the slide exactly when fix, and
 // staying on the current page; the playback mode is restored afterwards. No file there: nothing
-// happens and nothing is returned. A reader failure leaves the document's own frames and entries
+// happens and the result is not Done. A reader failure leaves the document's own frames and entries
 // as they were, without the preview and with playback stopped, and passes on. The caller then refreshes the
 // frame list and starts the preview again.
-std::optional<AddAnimResult> AddPreviewedAnimation(TGLActor& actor, EditSession& state,
-                                                   const std::string& folder,
-                                                   const std::string& name, bool fix);
+EditResult AddPreviewedAnimation(TGLActor& actor, EditSession& state, const std::string& folder,
+                                 const std::string& name, bool fix);

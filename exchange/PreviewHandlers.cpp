@@ -34,28 +34,24 @@ QString FirstPreviewFolder(const TFileDialog& openDialog, const QString& program
 }  // namespace
 
 void TForm1::ConnectPreview() {
-  connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
+  Connect(PageControl2, &QTabWidget::currentChanged, [this] {
     QWidget* left = shownPage_;
     shownPage_ = PageControl2->currentWidget();
-    Guarded([this, left] {
-      if (left == TabSheet6) TabSheet6Hide();
-      if (PageControl2->currentWidget() == TabSheet6) TabSheet6Show();
-    });
+    if (left == TabSheet6) TabSheet6Hide();
+    if (PageControl2->currentWidget() == TabSheet6) TabSheet6Show();
   });
   shownPage_ = PageControl2->currentWidget();
-  connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
+  Connect(Button3, &QPushButton::clicked, [this] { Button3Click(); });
   // Keys move the current line; a click on the current line plays it again once it stopped.
-  connect(ListBox2, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) Guarded([this] { ListBox2Click(); });
+  Connect(ListBox2, &QListWidget::currentRowChanged, [this](int row) {
+    if (row >= 0) ListBox2Click();
   });
-  connect(ListBox2, &QListWidget::itemClicked, this, [this] {
-    if (Actor1.Animations.Count() != State.PreviewAnimation + 1)
-      Guarded([this] { ListBox2Click(); });
+  Connect(ListBox2, &QListWidget::itemClicked, [this] {
+    if (Actor1.Animations.Count() != State.PreviewAnimation + 1) ListBox2Click();
   });
-  connect(CheckBox6, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox6Click(); }); });
-  connect(Addanimation1, &QAction::triggered, this,
-          [this] { Guarded([this] { Addanimation1Click(); }); });
-  connect(ListBox2, &QWidget::customContextMenuRequested, this,
+  Connect(CheckBox6, &QCheckBox::toggled, [this] { CheckBox6Click(); });
+  Connect(Addanimation1, &QAction::triggered, [this] { Addanimation1Click(); });
+  Connect(ListBox2, &QWidget::customContextMenuRequested,
           [this](const QPoint& at) { PopupMenu2->popup(ListBox2->viewport()->mapToGlobal(at)); });
 }
 
@@ -131,10 +127,14 @@ void TForm1::CheckBox6Click() {
 void TForm1::Addanimation1Click() {
   QListWidgetItem* item = ListBox2->currentItem();
   if (item == nullptr || !ModelLoaded()) return;
-  const auto result = AddPreviewedAnimation(Actor1, State, Window.PreviewFolder,
-                                            LocalPath(item->text()), CheckBox6->isChecked());
-  if (!result) return;
-  ListBoxUpdate1(true, result->SelectLine);
+  const std::string name = LocalPath(item->text());
+  if (!QFileInfo(QDir(QFile::decodeName(Window.PreviewFolder.c_str())), item->text()).isFile())
+    return;
+  // The step holds the document's own frames: the preview steps aside and plays again after.
+  RemovePreviewAnimation(Actor1, State);
+  RunEdit("Add selected animation", {}, EditScope::Appended(Actor1), [&] {
+    return AddPreviewedAnimation(Actor1, State, Window.PreviewFolder, name, CheckBox6->isChecked());
+  });
   CheckBox4->setEnabled(true);
   ListBox2Click();
 }

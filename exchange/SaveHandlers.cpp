@@ -10,32 +10,49 @@
 void TForm1::ConnectExchange() {
   // Both save items run one handler, told apart by their tag.
   for (QAction* item : {Save1, Saveanimationwithmodel1})
-    connect(item, &QAction::triggered, this,
-            [this, item] {
-              Guarded([this, item] {
-                EndPreview();
-                Save1Click(item->data().toInt());
-              });
-            });
+    Connect(item, &QAction::triggered, [this, item] {
+      EndPreview();
+      Save1Click(item->data().toInt());
+    });
   const std::pair<QAction*, void (TForm1::*)()> commands[] = {
       {Savedelta1, &TForm1::Savedelta1Click},
       {Mergefile1, &TForm1::Mergefile1Click},
       {Adddelta1, &TForm1::Adddelta1Click}};
   for (const auto& [action, handler] : commands)
-    connect(action, &QAction::triggered, this,
-            [this, handler] {
-              Guarded([this, handler] {
-                EndPreview();
-                (this->*handler)();
-              });
-            });
+    Connect(action, &QAction::triggered, [this, handler] {
+      EndPreview();
+      (this->*handler)();
+    });
 }
 
-void TForm1::Save1Click(int tag) {
+bool TForm1::Save1Click(int tag) {
   ApplyStartFolderRule(SaveDialog1, DocumentFolder());
-  if (!dialogs_->Execute(SaveDialog1)) return;
+  if (!dialogs_->Execute(SaveDialog1)) return false;
   // Playback goes on: the model is written in whatever pose is shown now.
   SaveAnimation(Actor1, LocalPath(SaveDialog1.FileName), tag == 1);
+  LastSaveTag = tag;
+  History.MarkSaved();
+  ShowHistoryState();
+  return true;
+}
+
+bool TForm1::SaveChangesFirst() {
+  if (!ModelLoaded() || !History.Modified()) return true;
+  const QString question =
+      QStringLiteral("Save changes to %1?").arg(QString::fromLocal8Bit(State.DocumentName));
+  switch (dialogs_->AskSaveChanges(question)) {
+    case TSaveChoice::Discard:
+      return true;
+    case TSaveChoice::Cancel:
+      return false;
+    case TSaveChoice::Save:
+      break;
+  }
+  // The preview's frames are no part of what is saved.
+  EndPreview();
+  bool saved = false;
+  Guarded([&] { saved = Save1Click(LastSaveTag); });
+  return saved;
 }
 
 void TForm1::Savedelta1Click() {

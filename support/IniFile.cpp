@@ -100,7 +100,8 @@ constexpr Stored<double> kNumbers[] = {{"RzSpinEdit4_Value", &TFormSettings::RzS
                                        {"RzSpinEdit6_Value", &TFormSettings::RzSpinEdit6Value},
                                        {"RzSpinEdit10_Value", &TFormSettings::RzSpinEdit10Value},
                                        {"RzSpinEdit11_Value", &TFormSettings::RzSpinEdit11Value},
-                                       {"RzSpinEdit13_Value", &TFormSettings::RzSpinEdit13Value}};
+                                       {"RzSpinEdit13_Value", &TFormSettings::RzSpinEdit13Value},
+                                       {"RzSpinEdit14_Value", &TFormSettings::RzSpinEdit14Value}};
 constexpr Stored<bool> kChecks[] = {{"CheckBox1_Checked", &TFormSettings::CheckBox1Checked},
                                     {"CheckBox2_Checked", &TFormSettings::CheckBox2Checked},
                                     {"CheckBox3_Checked", &TFormSettings::CheckBox3Checked},

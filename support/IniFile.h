@@ -116,6 +116,7 @@ struct TFormSettings {
   double RzSpinEdit10Value = -18;
   double RzSpinEdit11Value = 100;
   double RzSpinEdit13Value = 16;
+  double RzSpinEdit14Value = 256;  // the undo history's limit in MiB
   bool CheckBox1Checked = true;
   bool CheckBox2Checked = true;
   bool CheckBox3Checked = true;

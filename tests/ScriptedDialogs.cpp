@@ -58,6 +58,14 @@ bool ScriptedDialogs::Execute(TFileDialog& dialog) {
   return true;
 }
 
+TSaveChoice ScriptedDialogs::AskSaveChanges(const QString& text) {
+  saveQuestions.push_back(text);
+  if (saveChoices_.empty()) return TSaveChoice::Discard;
+  const TSaveChoice choice = saveChoices_.front();
+  saveChoices_.pop_front();
+  return choice;
+}
+
 bool ScriptedDialogs::AskYesNo(const QString& text) {
   questions.push_back(text);
   if (answers_.empty()) return false;

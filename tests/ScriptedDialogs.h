@@ -36,6 +36,9 @@ class ScriptedDialogs : public TDialogs {
     plainMessages.push_back({caption, text});
   }
   bool AskYesNo(const QString& text) override;
+  // Answers the next "Save changes" question; with none scripted it is Discard.
+  void NextSaveChoice(TSaveChoice choice) { saveChoices_.push_back(choice); }
+  TSaveChoice AskSaveChanges(const QString& text) override;
   void ShowError(const QString& text) override { errors.push_back(text); }
   QString ClipboardText() override { return clipboard; }
   void SetClipboardText(const QString& text) override { clipboard = text; }
@@ -69,6 +72,7 @@ class ScriptedDialogs : public TDialogs {
   std::vector<QString> messages;
   std::vector<PlainMessage> plainMessages;
   std::vector<QString> questions;
+  std::vector<QString> saveQuestions;  // every "Save changes" question, as asked
   std::vector<QString> errors;
   // Each executed file dialog as it was when shown (start folder rule already applied).
   std::vector<TFileDialog> shownFileDialogs;
@@ -83,6 +87,7 @@ class ScriptedDialogs : public TDialogs {
  private:
   std::deque<QString> files_;
   std::deque<bool> answers_;
+  std::deque<TSaveChoice> saveChoices_;
   std::deque<QColor> colors_;
   std::deque<std::optional<int>> integers_;
   std::deque<QString> folders_;

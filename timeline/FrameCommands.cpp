@@ -1,6 +1,7 @@
 #include "timeline/FrameCommands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -31,8 +32,8 @@ void ShiftRangesAfterInsert(TActorAnimations& animations, int a) {
   }
 }
 
-FrameCommandResult DuplicateFrame(TGLActor& actor, EditSession& state, int selectedLine) {
-  FrameCommandResult result;
+EditResult DuplicateFrame(TGLActor& actor, EditSession& state, int selectedLine) {
+  EditResult result;
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
   if (frames.Count() == 0) return result;
   const int s = LimitToFrames(selectedLine, frames.Count());
@@ -52,9 +53,9 @@ FrameCommandResult DuplicateFrame(TGLActor& actor, EditSession& state, int selec
   return result;
 }
 
-FrameCommandResult AddMainFrame2(TGLActor& actor, EditSession& state, int index, bool notifyActor,
+EditResult AddMainFrame2(TGLActor& actor, EditSession& state, int index, bool notifyActor,
                                  bool before) {
-  FrameCommandResult result;
+  EditResult result;
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
   if (frames.Count() == 0) return result;
   const int a = LimitToFrames(index, frames.Count());
@@ -73,7 +74,7 @@ FrameCommandResult AddMainFrame2(TGLActor& actor, EditSession& state, int index,
   return result;
 }
 
-FrameCommandResult AddMainFrame(TGLActor& actor, EditSession& state, int selectedLine) {
+EditResult AddMainFrame(TGLActor& actor, EditSession& state, int selectedLine) {
   return AddMainFrame2(actor, state, selectedLine, true, false);
 }
 
@@ -91,8 +92,8 @@ int DeleteFrame2(TGLActor& actor, int index) {
   return a;
 }
 
-FrameCommandResult DeleteFrame(TGLActor& actor, EditSession& state, int selectedLine) {
-  FrameCommandResult result;
+EditResult DeleteFrame(TGLActor& actor, EditSession& state, int selectedLine) {
+  EditResult result;
   if (actor.Skeleton.Frames.Count() < 2) return result;
   const int a = DeleteFrame2(actor, selectedLine);
   // The refill selects line a, or the new last line when a was the last; the click that follows
@@ -112,8 +113,8 @@ FrameCommandResult DeleteFrame(TGLActor& actor, EditSession& state, int selected
   return result;
 }
 
-FrameCommandResult MoveFrame(TGLActor& actor, EditSession& state, int draggedLine, int dropLine) {
-  FrameCommandResult result;
+EditResult MoveFrame(TGLActor& actor, EditSession& state, int draggedLine, int dropLine) {
+  EditResult result;
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
   const int count = frames.Count();
   if (draggedLine < 0 || draggedLine >= count) return result;
@@ -128,6 +129,11 @@ FrameCommandResult MoveFrame(TGLActor& actor, EditSession& state, int draggedLin
   result.SelectLine = dropLine;
   result.CurrentFrame = dropLine;
   return result;
+}
+
+EditScope MoveFrameScope(int draggedLine, int dropLine) {
+  if (draggedLine < 0 || dropLine < 0) return EditScope::Frames(0, 0);
+  return EditScope::Frames(std::min(draggedLine, dropLine), std::abs(dropLine - draggedLine) + 1);
 }
 
 void SetSelectedBlock(EditSession& state, const std::vector<int>& selectedLines) {

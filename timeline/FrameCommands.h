@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "editing/DocumentPatch.h"
+#include "editing/EditResult.h"
+
 class TGLActor;
 class TActorAnimations;
 struct EditSession;
@@ -12,15 +15,6 @@ struct EditSession;
 // plain message box; the command has gone on regardless.
 inline constexpr const char* kDuplicateNotEmptyMessage = "Error 1.1";
 inline constexpr const char* kMainFrameNotEmptyMessage = "Error 1";
-
-// What a frame command did, for the window to refresh itself with.
-struct FrameCommandResult {
-  bool Done = false;                  // false: the document and the editor state are unchanged
-  int Index = -1;                     // the frame index the command worked at
-  int SelectLine = -1;                // the line the frame list selects after the refill
-  std::optional<int> CurrentFrame;    // the new CurrentFrame when the command moved it
-  std::vector<std::string> Messages;  // consistency messages to show, in order
-};
 
 // The name of a generated frame made from the source line's text: the text before its last
 // space, a space, FrameNameCounter and the suffix ("d", "k", "mid"); a text without a space
@@ -34,17 +28,17 @@ void ShiftRangesAfterInsert(TActorAnimations& animations, int a);
 // Duplicates the frame at selectedLine (limited to the frames; -1 gives 0) into the index after
 // it, named by NextFrameName with "d", and shifts the ranges. Selects the source line and leaves
 // CurrentFrame alone. No frames: nothing happens.
-FrameCommandResult DuplicateFrame(TGLActor& actor, EditSession& state, int selectedLine);
+EditResult DuplicateFrame(TGLActor& actor, EditSession& state, int selectedLine);
 
 // Inserts a rest-pose frame (a copy of RestPose) before (before) or after the frame at index
 // (limited to the frames), named by NextFrameName with "k", shifts the ranges and, with
 // notifyActor, marks the actor changed. Index is the limited index. No frames: nothing happens.
-FrameCommandResult AddMainFrame2(TGLActor& actor, EditSession& state, int index, bool notifyActor,
+EditResult AddMainFrame2(TGLActor& actor, EditSession& state, int index, bool notifyActor,
                                  bool before);
 
 // The "Add main frame" command: a rest-pose frame after the selected line, which stays selected;
 // CurrentFrame is unchanged. No frames: nothing happens.
-FrameCommandResult AddMainFrame(TGLActor& actor, EditSession& state, int selectedLine);
+EditResult AddMainFrame(TGLActor& actor, EditSession& state, int selectedLine);
 
 // Removes the frame at index (limited to the frames): animation 0 loses its last frame, every
 // later animation moves one frame earlier. Returns the limited index, or -1 with no frames.
@@ -53,13 +47,16 @@ int DeleteFrame2(TGLActor& actor, int index);
 // The "Delete frame" command: removes the frame at selectedLine unless it is the last one left,
 // makes the line now at that index (or the new last line) selected and current, and shows it:
 // while playing by restarting PlayingAnimation, else by moving the actor there. Sets PoseChanged.
-FrameCommandResult DeleteFrame(TGLActor& actor, EditSession& state, int selectedLine);
+EditResult DeleteFrame(TGLActor& actor, EditSession& state, int selectedLine);
 
 // Drag and drop: moves the frame at draggedLine so that it ends at dropLine, the frames between
 // shifting towards draggedLine; ranges stay. The moved frame becomes selected and current, also
 // for the actor while playing. A drop on the dragged line or on no line (outside the frames)
 // changes nothing.
-FrameCommandResult MoveFrame(TGLActor& actor, EditSession& state, int draggedLine, int dropLine);
+EditResult MoveFrame(TGLActor& actor, EditSession& state, int draggedLine, int dropLine);
+
+// What MoveFrame may change: the frames from the dragged line to the drop line.
+EditScope MoveFrameScope(int draggedLine, int dropLine);
 
 // Sets FirstSelectedFrame and LastSelectedFrame to the lowest and highest selected line, each -1
 // when nothing is selected.

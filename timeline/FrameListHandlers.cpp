@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "app/Unit1.h"
@@ -31,52 +32,44 @@ void TForm1::ConnectTimeline() {
       {Custom1, &TForm1::Custom1Click},
       {Recalcselectedjoin1, &TForm1::Recalcselectedjoin1Click}};
   for (const auto& [action, handler] : commands)
-    connect(action, &QAction::triggered, this,
-            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    Connect(action, &QAction::triggered, [this, handler] { (this->*handler)(); });
   for (QAction* item : MiddleFrameItems)
-    connect(item, &QAction::triggered, this, [this, item] {
-      Guarded([this, item] { AddMiddleFrame1Click(item->data().toInt()); });
-    });
-  connect(ListBox1, &TFrameListBox::DragOver, this, &TForm1::ListBox1DragOver);
-  connect(ListBox1, &TFrameListBox::DroppedOnLine, this,
-          [this](int line) { Guarded([this, line] { ListBox1DragDrop(line); }); });
-  connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    Guarded([this, at] {
-      ListBox1ContextPopup(&at);
-      PopupMenu1Popup();
-    });
-    PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at));
+    Connect(item, &QAction::triggered, [this, item] { AddMiddleFrame1Click(item->data().toInt()); });
+  Connect(ListBox1, &TFrameListBox::DragOver, [this](int y) { ListBox1DragOver(y); });
+  Connect(ListBox1, &TFrameListBox::DroppedOnLine, [this](int line) { ListBox1DragDrop(line); });
+  Connect(ListBox1, &QWidget::customContextMenuRequested, [this](const QPoint& at) {
+    // The menu opens even when preparing it failed.
+    const auto popup = qScopeGuard([&] { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at)); });
+    ListBox1ContextPopup(&at);
+    PopupMenu1Popup();
   });
   // The menu's shortcuts follow the selection of the moment, not the one it last opened with.
   new MenuShortcutAvailability(ListBox1, PopupMenu1,
                                [this] { Guarded([this] { PopupMenu1Popup(); }); });
-  connect(CheckBox10, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox10Click(); }); });
-  connect(CheckBox4, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckBox4Click(); }); });
-  connect(RzSpinEdit11, &TRzSpinEdit::Change, this, &TForm1::RzSpinEdit11Change);
-}
-
-void TForm1::ApplyFrameCommand(const FrameCommandResult& result) {
-  if (!result.Done) return;
-  for (const std::string& message : result.Messages)
-    dialogs_->ShowMessage(QString::fromLatin1(message));
-  ListBoxUpdate1(false, result.SelectLine);
-  // A command that moved the current frame shows it in the inspector too.
-  if (result.CurrentFrame) ListBox1Click();
+  Connect(CheckBox10, &QCheckBox::toggled, [this] { CheckBox10Click(); });
+  Connect(CheckBox4, &QCheckBox::toggled, [this] { CheckBox4Click(); });
+  Connect(RzSpinEdit11, &TRzSpinEdit::Change, [this] { RzSpinEdit11Change(); });
 }
 
 void TForm1::AddFrame1Click() {
   if (!ModelLoaded()) return;
-  ApplyFrameCommand(DuplicateFrame(Actor1, State, ListBox1->currentRow()));
+  const int line = ListBox1->currentRow();
+  RunEdit("Dublicate frame", {}, EditScope::AroundLine(Actor1, line),
+          [&] { return DuplicateFrame(Actor1, State, line); });
 }
 
 void TForm1::Addmainframe1Click() {
   if (!ModelLoaded()) return;
-  ApplyFrameCommand(AddMainFrame(Actor1, State, ListBox1->currentRow()));
+  const int line = ListBox1->currentRow();
+  RunEdit("Add main frame", {}, EditScope::AroundLine(Actor1, line),
+          [&] { return AddMainFrame(Actor1, State, line); });
 }
 
 void TForm1::DeleteFrame1Click() {
   if (!ModelLoaded()) return;
-  ApplyFrameCommand(DeleteFrame(Actor1, State, ListBox1->currentRow()));
+  const int line = ListBox1->currentRow();
+  RunEdit("Delete frame", {}, EditScope::AroundLine(Actor1, line),
+          [&] { return DeleteFrame(Actor1, State, line); });
 }
 
 void TForm1::ListBox1DragOver(int y) {
@@ -90,7 +83,9 @@ void TForm1::ListBox1DragOver(int y) {
 
 void TForm1::ListBox1DragDrop(int dropLine) {
   if (!ModelLoaded()) return;
-  ApplyFrameCommand(MoveFrame(Actor1, State, ListBox1->currentRow(), dropLine));
+  const int dragged = ListBox1->currentRow();
+  RunEdit("Move frame", {}, MoveFrameScope(dragged, dropLine),
+          [&] { return MoveFrame(Actor1, State, dragged, dropLine); });
 }
 
 void TForm1::ListBox1ContextPopup(const QPoint* at) {

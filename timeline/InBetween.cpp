@@ -38,9 +38,9 @@ bool CanAddMiddleFrames(const TGLActor& actor, int selectedLine) {
   return selectedLine >= 0 && selectedLine <= actor.Skeleton.Frames.Count() - 2;
 }
 
-FrameCommandResult AddMiddleFrames(TGLActor& actor, EditSession& state, int selectedLine, int count,
+EditResult AddMiddleFrames(TGLActor& actor, EditSession& state, int selectedLine, int count,
                                    std::optional<int> speedingUp) {
-  FrameCommandResult result;
+  EditResult result;
   if (!CanAddMiddleFrames(actor, selectedLine)) return result;
   const int s = selectedLine;
   const long double k = SpeedingUpExponent(speedingUp);

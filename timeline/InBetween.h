@@ -25,5 +25,5 @@ bool CanAddMiddleFrames(const TGLActor& actor, int selectedLine);
 // kept as MiddleSpeedingUp. Animation 0 grows by count; line s stays selected and CurrentFrame
 // unchanged, and a stopped actor is put back on CurrentFrame. Without a following frame nothing
 // happens.
-FrameCommandResult AddMiddleFrames(TGLActor& actor, EditSession& state, int selectedLine, int count,
+EditResult AddMiddleFrames(TGLActor& actor, EditSession& state, int selectedLine, int count,
                                    std::optional<int> speedingUp);

@@ -30,7 +30,8 @@ void TForm1::AddMiddleFrame1Click(int count) {
   const int line = ListBox1->currentRow();
   if (!CanAddMiddleFrames(Actor1, line)) return;
   const std::optional<int> speedingUp = AskSpeedingUp(*dialogs_, State.MiddleSpeedingUp);
-  ApplyFrameCommand(AddMiddleFrames(Actor1, State, line, count, speedingUp));
+  RunEdit("Add middle frames", {}, EditScope::AroundLine(Actor1, line),
+          [&] { return AddMiddleFrames(Actor1, State, line, count, speedingUp); });
 }
 
 void TForm1::Custom1Click() {
@@ -49,5 +50,6 @@ void TForm1::Recalcselectedjoin1Click() {
   const int node = NodeIndex(TreeView1->currentItem());
   if (!CanRecalcSelectedJoint(State, SelectedFrames(), node)) return;
   const std::optional<int> speedingUp = AskSpeedingUp(*dialogs_, State.RecalcSpeedingUp);
-  RecalcSelectedJoint(Actor1, State, node, speedingUp);
+  RunEdit("Recalc selected join", {}, RecalcScope(State),
+          [&] { return RecalcSelectedJoint(Actor1, State, node, speedingUp); });
 }

@@ -16,11 +16,19 @@ bool CanRecalcSelectedJoint(EditSession& state, const std::vector<int>& selected
   return selectedNode >= 0;
 }
 
-bool RecalcSelectedJoint(TGLActor& actor, EditSession& state, int selectedNode,
-                         std::optional<int> speedingUp) {
+EditScope RecalcScope(const EditSession& state) {
+  if (state.FirstSelectedFrame < 0 || state.LastSelectedFrame < state.FirstSelectedFrame)
+    return EditScope::Frames(0, 0);
+  return EditScope::Frames(state.FirstSelectedFrame,
+                           state.LastSelectedFrame - state.FirstSelectedFrame + 1);
+}
+
+EditResult RecalcSelectedJoint(TGLActor& actor, EditSession& state, int selectedNode,
+                               std::optional<int> speedingUp) {
   const int first = state.FirstSelectedFrame, last = state.LastSelectedFrame;
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
-  if (first < 0 || last - first < 2 || last >= frames.Count() || selectedNode < 0) return false;
+  EditResult result;
+  if (first < 0 || last - first < 2 || last >= frames.Count() || selectedNode < 0) return result;
   const long double k = SpeedingUpExponent(speedingUp);
   if (speedingUp) state.RecalcSpeedingUp = std::clamp(*speedingUp, kMinSpeedingUp, kMaxSpeedingUp);
   state.RecalcSpeedingUpExponent = k;
@@ -48,6 +56,8 @@ bool RecalcSelectedJoint(TGLActor& actor, EditSession& state, int selectedNode,
       };
       frame.Rotation[b] = {blend(r0.X, r1.X), blend(r0.Y, r1.Y), blend(r0.Z, r1.Z)};
     }
+    frame.FlushLocalMatrices();
   }
-  return true;
+  result.Done = true;
+  return result;
 }

@@ -157,13 +157,13 @@ void Run(TGLActor& actor, EditSession& state, const std::string& command, const 
     const int node = subtree ? JointNode(actor, parsed.Value("--joint")) : -1;
     AddAnimWindow window;
     window.Ask = [&](const std::string&) { return subtree; };
-    AddDeltaResult result;
+    EditResult result;
     try {
       result = AddDelta(actor, state, parsed.Value("--delta"), node, window);
     } catch (const EDocumentError& e) {
       throw CommandError{e.what()};
     }
-    if (!result.Message.empty()) throw CommandError{result.Message};
+    if (!result.Messages.empty()) throw CommandError{result.Messages.front()};
   } else if (command == "inbetween") {
     const int after = Integer(parsed, "--after"), count = Integer(parsed, "--count");
     const std::optional<int> speedingUp = SpeedingUp(parsed);

@@ -18,6 +18,7 @@
 
 void TForm1::OpenFile1Click() {
   Guarded([this] {
+    if (!SaveChangesFirst()) return;
     ApplyStartFolderRule(OpenDialog1, ProgramFolder());
     if (!dialogs_->Execute(OpenDialog1)) return;
     OpenModelFile(OpenDialog1.FileName);
@@ -57,6 +58,7 @@ void TForm1::OpenModelFile(const QString& path) {
     State.CurrentFrame = 0;
     DeleteSkelet();
     Actor1.SwapDocument(read);
+    History.Clear();
     std::swap(GLMaterialLibrary1, materials);
     ++GLScene1.ActorGeneration;
     AddSkelet(static_cast<int>(RzSpinEdit13->Value()), static_cast<float>(RzSpinEdit4->Value()),
@@ -74,6 +76,7 @@ void TForm1::OpenModelFile(const QString& path) {
     if (!treeNodes_.empty()) TreeView1Change();
     if (!CheckBox2->isChecked()) CheckBox2->setChecked(true);
     Actor1.OverlaySkeleton = CheckBox1->isChecked();
+    ShowHistoryState();
     open_trace::Mark("tree, markers, list");
   });
 }

@@ -100,6 +100,19 @@ bool QtDialogs::AskYesNo(const QString& text) {
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+TSaveChoice QtDialogs::AskSaveChanges(const QString& text) {
+  switch (QMessageBox::question(parent_, QApplication::applicationName(), text,
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                QMessageBox::Save)) {
+    case QMessageBox::Save:
+      return TSaveChoice::Save;
+    case QMessageBox::Discard:
+      return TSaveChoice::Discard;
+    default:
+      return TSaveChoice::Cancel;
+  }
+}
+
 void QtDialogs::ShowError(const QString& text) {
   QMessageBox::critical(parent_, QApplication::applicationName(), text);
 }

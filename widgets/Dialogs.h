@@ -36,6 +36,9 @@ std::string LocalPath(const QString& path);
 // file preselected, default extension and overwrite confirmation for saving.
 void PrepareFileDialog(QFileDialog& box, const TFileDialog& dialog);
 
+// The answers to "Save changes to NAME?".
+enum class TSaveChoice { Save, Discard, Cancel };
+
 // How an outside program run ended.
 enum class TProgramRun { Finished, NotStarted, Cancelled };
 
@@ -52,6 +55,8 @@ class TDialogs {
   virtual void ShowPlainMessage(const QString& caption, const QString& text) = 0;
   // A Yes/No confirmation; true for Yes.
   virtual bool AskYesNo(const QString& text) = 0;
+  // Save / Discard / Cancel for unsaved changes; closing the box is Cancel.
+  virtual TSaveChoice AskSaveChanges(const QString& text) = 0;
   // The application's error box.
   virtual void ShowError(const QString& text) = 0;
   // The clipboard's plain text; empty when it holds no text.
@@ -87,6 +92,7 @@ class QtDialogs : public TDialogs {
   void ShowMessage(const QString& text) override;
   void ShowPlainMessage(const QString& caption, const QString& text) override;
   bool AskYesNo(const QString& text) override;
+  TSaveChoice AskSaveChanges(const QString& text) override;
   void ShowError(const QString& text) override;
   QString ClipboardText() override;
   void SetClipboardText(const QString& text) override;

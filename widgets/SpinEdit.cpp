@@ -92,6 +92,20 @@ void TRzSpinEdit::SetValueSilently(double value) {
   SetValue(value);
 }
 
+bool TRzSpinEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool undo = key->matches(QKeySequence::Undo);
+    const bool redo = key->matches(QKeySequence::Redo) ||
+                      key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+    if ((undo && !lineEdit()->isUndoAvailable()) || (redo && !lineEdit()->isRedoAvailable())) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QDoubleSpinBox::event(event);
+}
+
 void TRzSpinEdit::stepBy(int steps) { StepByAmount(steps * singleStep()); }
 
 QValidator::State TRzSpinEdit::validate(QString& text, int& pos) const {

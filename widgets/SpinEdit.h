@@ -50,6 +50,9 @@ class TRzSpinEdit : public QDoubleSpinBox {
   void Change();
 
  protected:
+  // Undo and redo keys edit the typed text only while there is typing to take back; otherwise
+  // they stay the window's.
+  bool event(QEvent* event) override;
   QValidator::State validate(QString& text, int& pos) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

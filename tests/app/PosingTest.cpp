@@ -78,7 +78,7 @@ TEST_F(PosingTest, TypingDegreesStoresRadiansAndRefreshesTheStatus) {
             "Joint: 1 \"arm\" Position: 1.000000 0.000000 0.000000 Rotation: 1.570796 0.100000 "
             "0.300000");
   EXPECT_TRUE(window->Actor1.Changed()) << "the model is re-posed at the next redraw";
-  EXPECT_TRUE(window->State.PoseChanged) << "the markers follow at the next tick";
+  EXPECT_FALSE(window->State.PoseChanged) << "the markers followed at once";
   for (int f = 1; f < 8; ++f) EXPECT_EQ(Rotation(f, 1).X, 0.2f) << "only the selected frame";
 }
 

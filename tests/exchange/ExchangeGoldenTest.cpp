@@ -122,12 +122,12 @@ const std::map<std::string, Command>& Commands() {
            asked.push_back("asked " + question);
            return !joint.empty();
          };
-         const AddDeltaResult result =
+         const EditResult result =
              AddDelta(a, s, (folder / Arg(args, "delta")).string(), JointNode(a, joint), window);
          Outcome outcome;
          outcome.lines = asked;
-         outcome.lines.push_back("added " + std::to_string(result.Added));
-         if (!result.Message.empty()) outcome.lines.push_back("message " + result.Message);
+         outcome.lines.push_back("added " + std::to_string(result.Done));
+         for (const std::string& message : result.Messages) outcome.lines.push_back("message " + message);
          if (result.Beep) outcome.lines.push_back("beep");
          return outcome;
        }},

@@ -145,7 +145,7 @@ TEST(AddAnim, AsksOnlyWhenToldAndKeepsOneAnimationOverAllFrames) {
                            return c.answer;
                          },
                          [&] { ++editPageShown; }};
-    const AddAnimResult result = AddAnim(doc.actor, doc.state, walk, c.ask, c.fix, c.ask, window);
+    const EditResult result = AddAnim(doc.actor, doc.state, walk, c.ask, c.fix, c.ask, window);
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(editPageShown, c.ask ? 1 : 0);
     EXPECT_EQ(result.SlideFixed, c.fixed);
@@ -224,8 +224,8 @@ TEST(SaveDelta, AddedBackOntoTheSameModelDoublesEveryDifference) {
   std::vector<TSkeletonFrame> frames;
   for (int k = 0; k < doc.actor.FrameCount(); ++k) frames.push_back(doc.actor.Skeleton.Frames[k]);
   SaveDelta(doc.actor, doc.state, file.string());
-  const AddDeltaResult result = AddDelta(doc.actor, doc.state, file.string(), 0);
-  EXPECT_TRUE(result.Added);
+  const EditResult result = AddDelta(doc.actor, doc.state, file.string(), 0);
+  EXPECT_TRUE(result.Done);
   ASSERT_EQ(doc.actor.FrameCount(), 3);
   for (int k = 0; k < 3; ++k)
     for (size_t j = 0; j < doc.state.RestPose.size(); ++j) {
@@ -250,11 +250,11 @@ TEST(AddDelta, OtherAnimationEntriesBeepAndLeaveTheDocumentAsItWas) {
                          return false;
                        },
                        {}};
-  const AddDeltaResult result = AddDelta(
+  const EditResult result = AddDelta(
       doc.actor, doc.state, (kFixtures / "delta_add/all_joints/delta.smd").string(), 0, window);
   EXPECT_TRUE(result.Beep);
-  EXPECT_FALSE(result.Added);
-  EXPECT_EQ(result.Message, "");
+  EXPECT_FALSE(result.Done);
+  EXPECT_TRUE(result.Messages.empty());
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(doc.FrameNames(), names);
   EXPECT_EQ(doc.actor.Animations.Count(), 2);

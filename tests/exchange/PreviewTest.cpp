@@ -139,8 +139,8 @@ TEST(AddPreviewedAnimation, AddsTheFixedFramesForGoodWithoutAQuestionAndKeepsPla
   OpenDocument doc;
   StartPreview(doc.actor, doc.state, kFolder, "walk.smd", true);
   const auto result = AddPreviewedAnimation(doc.actor, doc.state, kFolder, "walk.smd", true);
-  ASSERT_TRUE(result.has_value());
-  EXPECT_TRUE(result->SlideFixed);
+  ASSERT_TRUE(result.Done);
+  EXPECT_TRUE(result.SlideFixed);
   EXPECT_EQ(doc.actor.FrameCount(), 8);
   ASSERT_EQ(doc.actor.Animations.Count(), 1);
   EXPECT_EQ(doc.actor.Animations[0].EndFrame(), 7);
@@ -155,7 +155,7 @@ TEST(AddPreviewedAnimation, AddsTheFixedFramesForGoodWithoutAQuestionAndKeepsPla
 TEST(AddPreviewedAnimation, AVanishedFileDoesNothing) {
   OpenDocument doc;
   StartPreview(doc.actor, doc.state, kFolder, "walk.smd", false);
-  EXPECT_FALSE(AddPreviewedAnimation(doc.actor, doc.state, kFolder, "gone.smd", false));
+  EXPECT_FALSE(AddPreviewedAnimation(doc.actor, doc.state, kFolder, "gone.smd", false).Done);
   EXPECT_EQ(doc.actor.FrameCount(), 8);
   EXPECT_EQ(doc.actor.Animations.Count(), 2);
   EXPECT_EQ(doc.actor.AnimationMode, aamLoop);

@@ -112,7 +112,7 @@ TEST(FrameCommands, DuplicateCopiesTheSelectedFrameAfterIt) {
     SetUpOpenedState(actor, state);
     state.CurrentFrame = 1;
     actor.PrepareForDrawing();
-    const FrameCommandResult result = DuplicateFrame(actor, state, k.selectedLine);
+    const EditResult result = DuplicateFrame(actor, state, k.selectedLine);
     ASSERT_TRUE(result.Done) << k.selectedLine;
     EXPECT_EQ(result.SelectLine, k.source) << k.selectedLine;
     EXPECT_TRUE(result.Messages.empty());
@@ -151,7 +151,7 @@ TEST(FrameCommands, MainFrameIsTheRestPoseNextToTheSelectedFrame) {
     // The rest pose is what the model was opened with, not frame 0 as it is now.
     actor.Skeleton.Frames[0].Rotation[1] = {5, 5, 5};
     actor.PrepareForDrawing();
-    const FrameCommandResult result = AddMainFrame2(actor, state, k.index, false, k.before);
+    const EditResult result = AddMainFrame2(actor, state, k.index, false, k.before);
     ASSERT_TRUE(result.Done) << k.what;
     EXPECT_EQ(result.Index, k.expectedIndex) << k.what;
     // Not asked to notify: only a new frame taking the shown frame's place shows at once.
@@ -167,7 +167,7 @@ TEST(FrameCommands, MainFrameIsTheRestPoseNextToTheSelectedFrame) {
   BuildActor(actor, {-1}, FrameNames(2));
   SetUpOpenedState(actor, state);
   actor.PrepareForDrawing();
-  const FrameCommandResult result = AddMainFrame(actor, state, 0);
+  const EditResult result = AddMainFrame(actor, state, 0);
   EXPECT_EQ(result.SelectLine, 0);
   EXPECT_EQ(state.CurrentFrame, 0);
   EXPECT_TRUE(actor.Changed());
@@ -216,7 +216,7 @@ TEST(FrameCommands, DeleteSelectsTheFollowingFrameAndShrinksTheRanges) {
     }
     SetUpOpenedState(actor, state);
     state.CurrentFrame = 6;
-    const FrameCommandResult result = DeleteFrame(actor, state, k.selectedLine);
+    const EditResult result = DeleteFrame(actor, state, k.selectedLine);
     EXPECT_EQ(result.Done, k.done) << k.what;
     EXPECT_EQ(result.SelectLine, k.expectedLine) << k.what;
     EXPECT_EQ(actor.Skeleton.Frames.Count(), k.done ? k.frames - 1 : k.frames) << k.what;
@@ -276,7 +276,7 @@ TEST(FrameCommands, DropMovesTheDraggedFrameToTheDropLine) {
       state.CurrentFrame = 2;
       actor.SetCurrentFrame(2);
       actor.AnimationMode = mode;
-      const FrameCommandResult result = MoveFrame(actor, state, k.dragged, k.drop);
+      const EditResult result = MoveFrame(actor, state, k.dragged, k.drop);
       const std::string what = std::to_string(k.dragged) + " -> " + std::to_string(k.drop);
       EXPECT_EQ(result.Done, k.done) << what;
       EXPECT_EQ(NamesOf(actor), k.order) << what;

@@ -83,7 +83,7 @@ TEST(InBetween, ThreeEasedFramesBetweenTheNeighbours) {
     TGLActor actor;
     EditSession state;
     TwoFrames(actor, state);
-    const FrameCommandResult result = AddMiddleFrames(actor, state, 0, 3, k.speedingUp);
+    const EditResult result = AddMiddleFrames(actor, state, 0, 3, k.speedingUp);
     ASSERT_TRUE(result.Done);
     ASSERT_EQ(actor.Skeleton.Frames.Count(), 5);
     for (int j = 1; j <= 3; ++j) {
@@ -120,7 +120,7 @@ TEST(InBetween, NamesFollowTheSelectedLineInListOrder) {
   TwoFrames(actor, state);
   state.CurrentFrame = 1;
   actor.SetCurrentFrame(1);
-  const FrameCommandResult result = AddMiddleFrames(actor, state, 0, 3, 10);
+  const EditResult result = AddMiddleFrames(actor, state, 0, 3, 10);
   EXPECT_EQ(NamesOf(actor),
             (Names{"walk.smd time 3", "walk.smd time 1000mid", "walk.smd time 1001mid",
                    "walk.smd time 1002mid", "walk.smd time 4"}));

@@ -82,7 +82,7 @@ TEST(RecalcJoint, BlendsTheWholeSkeletonFromTheRoot) {
     BlockActor(actor, state);
     ASSERT_TRUE(CanRecalcSelectedJoint(state, {2, 3, 4, 5, 6}, 0));
     actor.PrepareForDrawing();
-    ASSERT_TRUE(RecalcSelectedJoint(actor, state, 0, k.speedingUp));
+    ASSERT_TRUE(RecalcSelectedJoint(actor, state, 0, k.speedingUp).Done);
     for (int f = 1; f <= 3; ++f) {
       const float e = k.e[f - 1];
       for (int b = 0; b < 5; ++b)
@@ -152,12 +152,12 @@ TEST(RecalcJoint, ABlockOutsideTheFramesChangesNothing) {
   EditSession state;
   BlockActor(actor, state);
   CanRecalcSelectedJoint(state, {4, 5, 6, 7}, 0);
-  EXPECT_FALSE(RecalcSelectedJoint(actor, state, 0, 0));
+  EXPECT_FALSE(RecalcSelectedJoint(actor, state, 0, 0).Done);
   EXPECT_TRUE(Near(actor.Skeleton.Frames[5].Rotation[0], {0.5f, 0, 0}));
   CanRecalcSelectedJoint(state, {2, 3}, 0);
-  EXPECT_FALSE(RecalcSelectedJoint(actor, state, 0, 0));
+  EXPECT_FALSE(RecalcSelectedJoint(actor, state, 0, 0).Done);
   CanRecalcSelectedJoint(state, {2, 6}, -1);
-  EXPECT_FALSE(RecalcSelectedJoint(actor, state, -1, 0));
+  EXPECT_FALSE(RecalcSelectedJoint(actor, state, -1, 0).Done);
   EXPECT_TRUE(Near(actor.Skeleton.Frames[4].Rotation[0], {0.4f, 0, 0}));
 }
 

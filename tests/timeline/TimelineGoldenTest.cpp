@@ -60,7 +60,7 @@ std::optional<int> OptionalArg(const Args& args, const std::string& key) {
   return it->second[0];
 }
 
-using Command = std::function<FrameCommandResult(TGLActor&, EditSession&, const Args&)>;
+using Command = std::function<EditResult(TGLActor&, EditSession&, const Args&)>;
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
@@ -83,12 +83,12 @@ const std::map<std::string, Command>& Commands() {
        }},
       {"recalc",
        [](TGLActor& a, EditSession& s, const Args& args) {
-         FrameCommandResult result;
+         EditResult result;
          const auto selected = args.find("selected");
          const int node = Arg(args, "joint", 0);
          if (CanRecalcSelectedJoint(
                  s, selected == args.end() ? std::vector<int>{} : selected->second, node))
-           result.Done = RecalcSelectedJoint(a, s, node, OptionalArg(args, "speeding-up"));
+           result = RecalcSelectedJoint(a, s, node, OptionalArg(args, "speeding-up"));
          return result;
        }},
   };
@@ -96,7 +96,7 @@ const std::map<std::string, Command>& Commands() {
 }
 
 std::string Summary(const TGLActor& actor, const EditSession& state,
-                    const FrameCommandResult& result) {
+                    const EditResult& result) {
   std::ostringstream out;
   out << "done " << result.Done << "\nselect " << result.SelectLine << "\ncurrent "
       << state.CurrentFrame << "\n";
@@ -118,7 +118,7 @@ TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
   state.CurrentFrame = Arg(args, "current", 0);
   actor.SetCurrentFrame(state.CurrentFrame);
 
-  const FrameCommandResult result = Commands().at(golden.command)(actor, state, args);
+  const EditResult result = Commands().at(golden.command)(actor, state, args);
 
   // Named per process: another build folder may run the same case at the same time.
   const fs::path written = fs::temp_directory_path() /
