@@ -3,6 +3,9 @@
 // wrote, or else the whole document as the writer saves it) and expected.txt (what the window
 // would show: messages, the beep, the ranges and the frame names). preview_scan folders hold the
 // scanned folder and the expected list instead. A new case is a new folder.
+// The adds and the command are steps of an edit history: undoing them all gives back the model
+// as read, byte for byte, and redoing them all the document after the command; a command that
+// must leave the document as it was leaves no step.
 // RIGMORA_UPDATE_GOLDEN=1 rewrites the expected files instead of comparing; check them by hand
 // before keeping them.
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "document/Actor.h"
+#include "editing/EditHistory.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
 #include "exchange/OpenedState.h"
@@ -153,19 +157,45 @@ TEST_P(ExchangeGolden, MatchesTheExpectedFiles) {
   SetUpOpenedState(actor, state);
   const Args args = ReadArgs(golden.folder / "args");
   const bool fix = Arg(args, "fix", "0") == "1";
-  for (auto [it, end] = args.equal_range("add"); it != end; ++it)
+  actor.PrepareForDrawing();
+  const std::string opened = DocumentText(actor);
+  EditHistory history;
+  for (auto [it, end] = args.equal_range("add"); it != end; ++it) {
+    history.Begin(actor, EditScope::Appended(actor), {});
     AddAnim(actor, state, (golden.folder / it->second).string(), false, fix, false);
+    EXPECT_TRUE(history.Commit(actor, "Add animation", {}, {}));
+  }
   state.CurrentFrame = std::stoi(Arg(args, "current", "0"));
   actor.SetCurrentFrame(state.CurrentFrame);
   actor.PrepareForDrawing();  // the mesh takes the pose shown
   const std::string before = DocumentText(actor);
 
+  history.Begin(actor,
+                golden.command == "delta_add" ? AddDeltaScope(actor) : EditScope::Appended(actor),
+                {});
   const Outcome outcome = Commands().at(golden.command)(actor, state, golden.folder, args);
+  const bool stepped = history.Commit(actor, golden.command, {}, {});
 
   const std::string after = DocumentText(actor);
   if (outcome.keepsDocument) {
     EXPECT_EQ(after, before) << "the document changed";
+    EXPECT_FALSE(stepped) << "a command that keeps the document is no step";
   }
+  // The model is written in the pose shown, so each comparison shows its frame first.
+  const auto shown = [&](int frame) {
+    actor.SetCurrentFrame(frame);
+    actor.PrepareForDrawing();
+    return DocumentText(actor);
+  };
+  const std::string afterShown = shown(state.CurrentFrame);
+  int steps = 0;
+  while (history.CanUndo()) {
+    history.Undo(actor);
+    ++steps;
+  }
+  EXPECT_EQ(shown(0), opened) << "undoing all " << steps << " steps";
+  while (history.CanRedo()) history.Redo(actor);
+  EXPECT_EQ(shown(state.CurrentFrame), afterShown) << "redoing them";
   const std::string smd = outcome.written.empty() ? after : outcome.written;
   const std::string summary = Summary(actor, state, outcome);
   if (golden::CompareWithExpected(golden.folder,

@@ -1,6 +1,8 @@
 // Golden folders: tests/fixtures/<command>/<case>/ holds input.smd, an optional args file and the
 // expected results: expected.smd (the document as the writer saves it) and expected.txt (what
 // the window would show: the line to select, CurrentFrame, the ranges and the frame names).
+// Every case is also undone and redone through the edit history: undo gives back the document
+// from before the command byte for byte, redo the one after it.
 // A new case is a new folder. RIGMORA_UPDATE_GOLDEN=1 rewrites the expected files instead of
 // comparing; check them by hand before keeping them.
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "editing/EditHistory.h"
+#include "editing/TransformEdit.h"
 #include "exchange/OpenedState.h"
 #include "tests/GoldenFolders.h"
 #include "tests/timeline/TimelineTestSupport.h"
@@ -62,6 +66,27 @@ std::optional<int> OptionalArg(const Args& args, const std::string& key) {
 
 using Command = std::function<EditResult(TGLActor&, EditSession&, const Args&)>;
 
+std::vector<int> SelectedLines(const Args& args) {
+  const auto selected = args.find("selected");
+  return selected == args.end() ? std::vector<int>{} : selected->second;
+}
+
+// What each command may change, as the window says it before running the command.
+EditScope ScopeOf(const std::string& command, const TGLActor& a, EditSession& s, const Args& args) {
+  const int line = Arg(args, "line", 0);
+  std::vector<int> edited = SelectedLines(args);
+  edited.push_back(s.CurrentFrame);
+  if (command == "rotation") return EditScope::EntryOf(edited, Arg(args, "joint", 0));
+  if (command == "position") return EditScope::EntryOf(edited, 0);
+  if (command == "move") return MoveFrameScope(line, Arg(args, "drop", -1));
+  if (command == "recalc") {
+    const auto selected = args.find("selected");
+    SetSelectedBlock(s, selected == args.end() ? std::vector<int>{} : selected->second);
+    return RecalcScope(s);
+  }
+  return EditScope::AroundLine(a, line);
+}
+
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"duplicate", [](TGLActor& a, EditSession& s,
@@ -80,6 +105,23 @@ const std::map<std::string, Command>& Commands() {
        [](TGLActor& a, EditSession& s, const Args& args) {
          return AddMiddleFrames(a, s, Arg(args, "line", 0), Arg(args, "count", 1),
                                 OptionalArg(args, "speeding-up"));
+       }},
+      {"rotation",
+       [](TGLActor& a, EditSession& s, const Args& args) {
+         // value: the entered component in thousandths of a radian.
+         TAffineVector entered = a.Skeleton.Frames[s.CurrentFrame].Rotation[Arg(args, "joint", 0)];
+         *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
+         ApplyRotationEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
+                           Arg(args, "joint", 0), Arg(args, "tag", 1), entered);
+         return EditResult{.Done = true};
+       }},
+      {"position",
+       [](TGLActor& a, EditSession& s, const Args& args) {
+         TAffineVector entered = a.Skeleton.Frames[s.CurrentFrame].Position[0];
+         *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
+         ApplyPositionEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
+                           Arg(args, "tag", 1), entered);
+         return EditResult{.Done = true};
        }},
       {"recalc",
        [](TGLActor& a, EditSession& s, const Args& args) {
@@ -118,16 +160,30 @@ TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
   state.CurrentFrame = Arg(args, "current", 0);
   actor.SetCurrentFrame(state.CurrentFrame);
 
-  const EditResult result = Commands().at(golden.command)(actor, state, args);
-
   // Named per process: another build folder may run the same case at the same time.
   const fs::path written = fs::temp_directory_path() /
                            ("rigmora_golden_" + std::to_string(::getpid()) + "_" + golden.command +
                             "_" + golden.folder.filename().string() + ".smd");
-  actor.SaveFile(written.string());
-  const std::string smd = ReadAll(written);
-  fs::remove(written);
+  const auto saved = [&] {
+    actor.SaveFile(written.string());
+    std::string text = ReadAll(written);
+    fs::remove(written);
+    return text;
+  };
+  const std::string before = saved();
+  EditHistory history;
+  history.Begin(actor, ScopeOf(golden.command, actor, state, args), {});
+  const EditResult result = Commands().at(golden.command)(actor, state, args);
+  EXPECT_EQ(history.Commit(actor, golden.command, {}, {}), result.Done)
+      << "a step exactly when the command did something";
+  const std::string smd = saved();
   const std::string summary = Summary(actor, state, result);
+  if (history.CanUndo()) {
+    history.Undo(actor);
+    EXPECT_EQ(saved(), before) << "undo";
+    history.Redo(actor);
+    EXPECT_EQ(saved(), smd) << "redo";
+  }
   if (golden::CompareWithExpected(golden.folder,
                                   {{"expected.smd", smd}, {"expected.txt", summary}}))
     GTEST_SKIP() << "rewrote the expected files of " << golden.folder;
