@@ -133,8 +133,9 @@ BENCHMARK_CAPTURE(BM_InBetweens, redo, Part::kRedo)
 
 // A rotation edit of the animation's 2 000 frames; alternating values keep every edit a change.
 // Recorded, the parts are timed one by one and shown as counters (microseconds per edit): the
-// scope made from the selection, Begin, the edit itself and Commit.
-void BM_RotationEdit(benchmark::State& state, bool recorded) {
+// scope made from the selection, Begin, the edit itself and Commit. Shown, the edit includes
+// what the window does for every edit before drawing it: the model posed for the edited frame.
+void BM_RotationEdit(benchmark::State& state, bool recorded, bool shown) {
   Document& document = TheDocument();
   const std::vector<int>& selected = document.animationFrames;
   EditHistory history;
@@ -151,6 +152,11 @@ void BM_RotationEdit(benchmark::State& state, bool recorded) {
     const double edit = Seconds([&] {
       ApplyRotationEdit(document.actor.Skeleton.Frames, selected, selected[0], kEditedBone, 1,
                         {value, 0, 0});
+      if (shown) {
+        document.actor.SetCurrentFrame(selected[0]);
+        document.actor.NotifyChanged();
+        document.actor.PrepareForDrawing();
+      }
       benchmark::ClobberMemory();
     });
     if (recorded) {
@@ -172,12 +178,20 @@ void BM_RotationEdit(benchmark::State& state, bool recorded) {
   }
   state.SetItemsProcessed(state.iterations() * kAnimationFrames);
 }
-BENCHMARK_CAPTURE(BM_RotationEdit, plain, false)
+BENCHMARK_CAPTURE(BM_RotationEdit, plain, false, false)
     ->Name("undo/rotation2000/plain")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RotationEdit, recorded, true)
+BENCHMARK_CAPTURE(BM_RotationEdit, recorded, true, false)
     ->Name("undo/rotation2000/recorded")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RotationEdit, shown_plain, false, true)
+    ->Name("undo/rotation2000_shown/plain")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RotationEdit, shown_recorded, true, true)
+    ->Name("undo/rotation2000_shown/recorded")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -101,7 +101,8 @@ EditScope EditScope::Appended(const TGLActor& actor) { return Frames(actor.Frame
 EditScope EditScope::EntryOf(std::vector<int> frames, int entry) {
   EditScope scope;
   scope.Entry = entry;
-  std::sort(frames.begin(), frames.end());
+  // Selections come sorted already; checking is cheaper than sorting again.
+  if (!std::is_sorted(frames.begin(), frames.end())) std::sort(frames.begin(), frames.end());
   frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
   scope.EntryFrames = std::move(frames);
   return scope;
@@ -119,6 +120,9 @@ DocumentPatch DocumentPatch::Capture(const TGLActor& actor, const EditScope& sco
   patch.documentCount_ = count;
   if (scope.Entry >= 0) {
     patch.entry_ = scope.Entry;
+    patch.entryFrames_.reserve(scope.EntryFrames.size());
+    patch.positions_.reserve(scope.EntryFrames.size());
+    patch.rotations_.reserve(scope.EntryFrames.size());
     for (const int k : scope.EntryFrames) {
       if (k < 0 || k >= frames.Count()) continue;
       const TSkeletonFrame& frame = frames[k];

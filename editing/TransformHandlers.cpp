@@ -56,7 +56,8 @@ std::vector<int> TForm1::SelectedFrames() const {
 
 std::vector<int> TForm1::SelectedFramesAndCurrent() const {
   std::vector<int> frames = SelectedFrames();
-  frames.push_back(State.CurrentFrame);
+  const auto at = std::lower_bound(frames.begin(), frames.end(), State.CurrentFrame);
+  if (at == frames.end() || *at != State.CurrentFrame) frames.insert(at, State.CurrentFrame);
   return frames;
 }
 
