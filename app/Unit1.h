@@ -396,8 +396,6 @@ class TForm1 : public QMainWindow {
   void RzSpinEdit6Change();
   // The frame list's selected lines as frame indices, ascending.
   std::vector<int> SelectedFrames() const;
-  // What an editor's change touches: the selected frames and the current one.
-  std::vector<int> SelectedFramesAndCurrent() const;
   // Panel 1 of the status bar: the chosen joint's stored values in the current frame.
   void RefreshJointStatus();
 

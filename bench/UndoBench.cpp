@@ -146,12 +146,15 @@ void BM_RotationEdit(benchmark::State& state, bool recorded, bool shown) {
     double scope = 0, begin = 0, commit = 0;
     std::optional<EditScope> scoped;
     if (recorded) {
-      scope = Seconds([&] { scoped = EditScope::EntryOf(selected, kEditedBone); });
+      // As the window records it: the edit logs the rotations it changes.
+      scope = Seconds([&] {
+        scoped = EditScope::LoggedEntry(kEditedBone, EditScope::Logged::Rotations);
+      });
       begin = Seconds([&] { history.Begin(document.actor, *scoped, {}); });
     }
     const double edit = Seconds([&] {
       ApplyRotationEdit(document.actor.Skeleton.Frames, selected, selected[0], kEditedBone, 1,
-                        {value, 0, 0});
+                        {value, 0, 0}, history.Log());
       if (shown) {
         document.actor.SetCurrentFrame(selected[0]);
         document.actor.NotifyChanged();

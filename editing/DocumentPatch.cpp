@@ -98,6 +98,13 @@ EditScope EditScope::AroundLine(const TGLActor& actor, int line) {
 
 EditScope EditScope::Appended(const TGLActor& actor) { return Frames(actor.FrameCount(), 0); }
 
+EditScope EditScope::LoggedEntry(int entry, Logged values) {
+  EditScope scope;
+  scope.Entry = entry;
+  scope.LoggedBy = values;
+  return scope;
+}
+
 EditScope EditScope::EntryOf(std::vector<int> frames, int entry) {
   EditScope scope;
   scope.Entry = entry;
@@ -118,7 +125,10 @@ DocumentPatch DocumentPatch::Capture(const TGLActor& actor, const EditScope& sco
   for (int k = patch.first_; k < patch.first_ + count; ++k)
     patch.frames_.push_back(CopyValues(frames[k]));
   patch.documentCount_ = count;
-  if (scope.Entry >= 0) {
+  if (scope.Entry >= 0 && scope.LoggedBy != EditScope::Logged::None) {
+    patch.entry_ = scope.Entry;
+    patch.logged_ = scope.LoggedBy;
+  } else if (scope.Entry >= 0) {
     patch.entry_ = scope.Entry;
     patch.entryFrames_.reserve(scope.EntryFrames.size());
     patch.positions_.reserve(scope.EntryFrames.size());
@@ -141,6 +151,11 @@ DocumentPatch DocumentPatch::Capture(const TGLActor& actor, const EditScope& sco
 
 bool DocumentPatch::Settle(const TGLActor& actor) {
   const TSkeletonFrameList& frames = actor.Skeleton.Frames;
+  if (logged_ != EditScope::Logged::None) {
+    entryFrames_ = std::move(log_.Frames);
+    (logged_ == EditScope::Logged::Rotations ? rotations_ : positions_) = std::move(log_.Values);
+    logged_ = EditScope::Logged::None;
+  }
   documentCount_ = static_cast<int>(frames_.size()) + frames.Count() - framesBefore_;
   // A command that cut the document below the kept run (it never should) cannot be taken back
   // frame by frame; keep the run within what is there.
@@ -152,8 +167,8 @@ bool DocumentPatch::Settle(const TGLActor& actor) {
     changed = !SameFrame(frames[first_ + i], *frames_[i]);
   for (size_t i = 0; !changed && i < entryFrames_.size(); ++i) {
     const TSkeletonFrame& frame = frames[entryFrames_[i]];
-    changed = !SameBits(frame.Position[entry_], positions_[i]) ||
-              !SameBits(frame.Rotation[entry_], rotations_[i]);
+    changed = (!positions_.empty() && !SameBits(frame.Position[entry_], positions_[i])) ||
+              (!rotations_.empty() && !SameBits(frame.Rotation[entry_], rotations_[i]));
   }
   return changed;
 }
@@ -163,8 +178,8 @@ void DocumentPatch::Apply(TGLActor& actor) {
   // A scope names either entries or a run, so the entries' frame indices hold on both sides.
   for (size_t i = 0; i < entryFrames_.size(); ++i) {
     TSkeletonFrame& frame = frames[entryFrames_[i]];
-    std::swap(frame.Position[entry_], positions_[i]);
-    std::swap(frame.Rotation[entry_], rotations_[i]);
+    if (!positions_.empty()) std::swap(frame.Position[entry_], positions_[i]);
+    if (!rotations_.empty()) std::swap(frame.Rotation[entry_], rotations_[i]);
     frame.FlushLocalMatrices();
   }
   std::vector<std::unique_ptr<TSkeletonFrame>> taken = frames.ExtractRange(first_, documentCount_);

@@ -26,6 +26,13 @@ DocumentMark MarkDocument(const TGLActor& actor);
 // since are removed, from the last one down; what existed at the mark is untouched.
 void RollBackTo(TGLActor& actor, const DocumentMark& mark);
 
+// One entry's values as a command found them, logged by the command itself as it changes them: a
+// single pass over the frames instead of one to keep them and one to change them.
+struct EntryLog {
+  std::vector<int> Frames;
+  std::vector<TAffineVector> Values;
+};
+
 // What a command may change of the frames, said before it runs. Either a run of frames that may
 // change, go or get new frames among them (every other frame stays where it is relative to the
 // run), or one entry of some frames changed in place. Animation entries and appended meshes are
@@ -35,6 +42,8 @@ struct EditScope {
   int Count = 0;
   int Entry = -1;                // >= 0: only this entry of EntryFrames changes
   std::vector<int> EntryFrames;  // ascending
+  // The entry's rotations (or positions) alone change, and the command logs their old values.
+  enum class Logged { None, Rotations, Positions } LoggedBy = Logged::None;
 
   // Frames [first, first + count) (clamped to the frames when the command runs).
   static EditScope Frames(int first, int count);
@@ -44,6 +53,8 @@ struct EditScope {
   static EditScope Appended(const TGLActor& actor);
   // Position and rotation of one entry in the given frames.
   static EditScope EntryOf(std::vector<int> frames, int entry);
+  // The rotations (or positions) of one entry, which the command logs in EditHistory::Log().
+  static EditScope LoggedEntry(int entry, Logged values);
 };
 
 // One animation entry as a step keeps it.
@@ -66,6 +77,8 @@ class DocumentPatch {
   // Once the command ran: how many frames now stand in place of the kept run, and which meshes
   // it appended. Returns whether the document differs from what was kept.
   bool Settle(const TGLActor& actor);
+  // Where the command logs the values it changes; none unless the scope asked for a log.
+  EntryLog* Log() { return logged_ == EditScope::Logged::None ? nullptr : &log_; }
   // Exchanges the kept state with the document's and marks the actor changed.
   void Apply(TGLActor& actor);
   // The memory the patch holds.
@@ -77,8 +90,10 @@ class DocumentPatch {
   int framesBefore_ = 0;   // the document's frame count when captured
   std::vector<std::unique_ptr<TSkeletonFrame>> frames_;
   int entry_ = -1;
+  EditScope::Logged logged_ = EditScope::Logged::None;
+  EntryLog log_;  // filled by the command, then taken as entryFrames_ and its values
   std::vector<int> entryFrames_;
-  std::vector<TAffineVector> positions_, rotations_;
+  std::vector<TAffineVector> positions_, rotations_;  // an empty list: that channel is untouched
   std::vector<AnimationEntry> animations_;
   int meshMark_ = 0;  // meshes before the step; those after it are held or in the document
   std::vector<std::unique_ptr<TSkeletonMeshObject>> meshes_;

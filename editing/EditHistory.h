@@ -36,6 +36,8 @@ class EditHistory {
   // The step begun failed part way: the document goes back to what Begin kept.
   void Cancel(TGLActor& actor);
   bool Pending() const { return pending_.has_value(); }
+  // Where the running command logs the values it changes, when its scope asked for a log.
+  EntryLog* Log() { return pending_ ? pending_->patch.Log() : nullptr; }
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < static_cast<int>(steps_.size()); }

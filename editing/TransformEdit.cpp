@@ -14,7 +14,7 @@ constexpr long double kTwoPi = 2 * kPi;
 template <class List, class Finish>
 void ApplyDifference(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
                      int currentFrame, int boneId, int tag, const TAffineVector& entered,
-                     List list, Finish finish) {
+                     List list, Finish finish, EntryLog* log) {
   if (currentFrame < 0 || currentFrame >= frames.Count() || boneId < 0) return;
   const auto& currentList = list(frames[currentFrame]);
   if (boneId >= static_cast<int>(currentList.size())) return;
@@ -25,10 +25,18 @@ void ApplyDifference(TSkeletonFrameList& frames, const std::vector<int>& selecte
   if (from == nullptr) return;
   // Single minus single, as stored.
   const float difference = *to - *from;
+  if (log) {
+    log->Frames.reserve(log->Frames.size() + selectedFrames.size());
+    log->Values.reserve(log->Values.size() + selectedFrames.size());
+  }
   for (const int i : selectedFrames) {
     if (i < 0 || i >= frames.Count()) continue;
     auto& values = list(frames[i]);
     if (boneId >= static_cast<int>(values.size())) continue;
+    if (log) {
+      log->Frames.push_back(i);
+      log->Values.push_back(values[boneId]);
+    }
     float* component = TaggedComponent(values[boneId], tag);
     *component = finish(static_cast<long double>(*component) + difference);
   }
@@ -56,18 +64,19 @@ float WrapAngle(long double angle) {
 }
 
 void ApplyRotationEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
-                       int currentFrame, int boneId, int tag, const TAffineVector& entered) {
+                       int currentFrame, int boneId, int tag, const TAffineVector& entered,
+                       EntryLog* log) {
   ApplyDifference(
       frames, selectedFrames, currentFrame, boneId, tag, entered,
-      [](TSkeletonFrame& frame) -> TAffineVectorList& { return frame.Rotation; }, WrapAngle);
+      [](TSkeletonFrame& frame) -> TAffineVectorList& { return frame.Rotation; }, WrapAngle, log);
 }
 
 void ApplyPositionEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
-                       int currentFrame, int tag, const TAffineVector& entered) {
+                       int currentFrame, int tag, const TAffineVector& entered, EntryLog* log) {
   ApplyDifference(
       frames, selectedFrames, currentFrame, 0, tag, entered,
       [](TSkeletonFrame& frame) -> TAffineVectorList& { return frame.Position; },
-      [](long double value) { return SaturatedSingle(value); });
+      [](long double value) { return SaturatedSingle(value); }, log);
 }
 
 std::optional<double> ParseLocaleNumber(const std::string& text, char decimalSeparator) {

@@ -8,6 +8,7 @@
 
 #include "document/Geometry.h"
 #include "document/Skeleton.h"
+#include "editing/DocumentPatch.h"
 
 // The one component of v an editor's tag names: 1 is x, 2 is y, 3 is z; any other tag names
 // none (nullptr).
@@ -33,13 +34,16 @@ Result RadiansToDegrees(long double radians) {
 // moves it by the same difference in every selected frame, wrapping the result. The difference
 // is taken against the current frame even when that frame is not selected; the other two
 // components are written back unchanged. Frames and bone ids out of range are skipped; a tag
-// that names no component changes nothing.
+// that names no component changes nothing. With a log, each changed frame and its rotation from
+// before are appended to it.
 void ApplyRotationEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
-                       int currentFrame, int boneId, int tag, const TAffineVector& entered);
+                       int currentFrame, int boneId, int tag, const TAffineVector& entered,
+                       EntryLog* log = nullptr);
 
 // As ApplyRotationEdit for the position of bone 0, without wrapping.
 void ApplyPositionEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
-                       int currentFrame, int tag, const TAffineVector& entered);
+                       int currentFrame, int tag, const TAffineVector& entered,
+                       EntryLog* log = nullptr);
 
 // A number as the user typed it, with the user's decimal separator: optional sign, digits,
 // optional fraction, optional exponent. Empty text, a lone sign, other separators, infinities

@@ -54,13 +54,6 @@ std::vector<int> TForm1::SelectedFrames() const {
   return frames;
 }
 
-std::vector<int> TForm1::SelectedFramesAndCurrent() const {
-  std::vector<int> frames = SelectedFrames();
-  const auto at = std::lower_bound(frames.begin(), frames.end(), State.CurrentFrame);
-  if (at == frames.end() || *at != State.CurrentFrame) frames.insert(at, State.CurrentFrame);
-  return frames;
-}
-
 void TForm1::RzSpinEdit1Change(const TRzSpinEdit* sender) {
   if (!ModelLoaded()) return;
   const std::optional<TAffineVector> entered =
@@ -71,9 +64,9 @@ void TForm1::RzSpinEdit1Change(const TRzSpinEdit* sender) {
   const QScopedValueRollback<const TRzSpinEdit*> typing(editedEditor_, sender);
   RunEdit(sender->accessibleName(),
           EditorMergeKey(sender, State.CurrentJoint, State.CurrentFrame, selected),
-          EditScope::EntryOf(SelectedFramesAndCurrent(), State.CurrentJoint), [&] {
+          EditScope::LoggedEntry(State.CurrentJoint, EditScope::Logged::Rotations), [&] {
             ApplyRotationEdit(Actor1.Skeleton.Frames, selected, State.CurrentFrame,
-                              State.CurrentJoint, sender->Tag, *entered);
+                              State.CurrentJoint, sender->Tag, *entered, History.Log());
             Actor1.NotifyChanged();
             return EditResult{.Done = true};
           });
@@ -89,9 +82,9 @@ void TForm1::RzSpinEdit7Change(const TRzSpinEdit* sender) {
   const std::vector<int> selected = SelectedFrames();
   const QScopedValueRollback<const TRzSpinEdit*> typing(editedEditor_, sender);
   RunEdit(sender->accessibleName(), EditorMergeKey(sender, 0, State.CurrentFrame, selected),
-          EditScope::EntryOf(SelectedFramesAndCurrent(), 0), [&] {
+          EditScope::LoggedEntry(0, EditScope::Logged::Positions), [&] {
             ApplyPositionEdit(Actor1.Skeleton.Frames, selected, State.CurrentFrame, sender->Tag,
-                              *entered);
+                              *entered, History.Log());
             Actor1.NotifyChanged();
             return EditResult{.Done = true};
           });

@@ -66,6 +66,13 @@ std::optional<int> OptionalArg(const Args& args, const std::string& key) {
 
 using Command = std::function<EditResult(TGLActor&, EditSession&, const Args&)>;
 
+// The history a case runs in, where the editors' commands log what they change.
+EditHistory& History() {
+  static EditHistory history;
+  return history;
+}
+EntryLog* TheLog() { return History().Log(); }
+
 std::vector<int> SelectedLines(const Args& args) {
   const auto selected = args.find("selected");
   return selected == args.end() ? std::vector<int>{} : selected->second;
@@ -74,10 +81,10 @@ std::vector<int> SelectedLines(const Args& args) {
 // What each command may change, as the window says it before running the command.
 EditScope ScopeOf(const std::string& command, const TGLActor& a, EditSession& s, const Args& args) {
   const int line = Arg(args, "line", 0);
-  std::vector<int> edited = SelectedLines(args);
-  edited.push_back(s.CurrentFrame);
-  if (command == "rotation") return EditScope::EntryOf(edited, Arg(args, "joint", 0));
-  if (command == "position") return EditScope::EntryOf(edited, 0);
+  // The editors' commands log the values they change, as the window has them do.
+  if (command == "rotation")
+    return EditScope::LoggedEntry(Arg(args, "joint", 0), EditScope::Logged::Rotations);
+  if (command == "position") return EditScope::LoggedEntry(0, EditScope::Logged::Positions);
   if (command == "move") return MoveFrameScope(line, Arg(args, "drop", -1));
   if (command == "recalc") {
     const auto selected = args.find("selected");
@@ -112,7 +119,7 @@ const std::map<std::string, Command>& Commands() {
          TAffineVector entered = a.Skeleton.Frames[s.CurrentFrame].Rotation[Arg(args, "joint", 0)];
          *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
          ApplyRotationEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
-                           Arg(args, "joint", 0), Arg(args, "tag", 1), entered);
+                           Arg(args, "joint", 0), Arg(args, "tag", 1), entered, TheLog());
          return EditResult{.Done = true};
        }},
       {"position",
@@ -120,7 +127,7 @@ const std::map<std::string, Command>& Commands() {
          TAffineVector entered = a.Skeleton.Frames[s.CurrentFrame].Position[0];
          *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
          ApplyPositionEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
-                           Arg(args, "tag", 1), entered);
+                           Arg(args, "tag", 1), entered, TheLog());
          return EditResult{.Done = true};
        }},
       {"recalc",
@@ -171,7 +178,8 @@ TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
     return text;
   };
   const std::string before = saved();
-  EditHistory history;
+  EditHistory& history = History();
+  history.Clear();
   history.Begin(actor, ScopeOf(golden.command, actor, state, args), {});
   const EditResult result = Commands().at(golden.command)(actor, state, args);
   EXPECT_EQ(history.Commit(actor, golden.command, {}, {}), result.Done)
