@@ -638,6 +638,8 @@ class TForm1 : public QMainWindow {
 
   // The Edit menu and the title follow the history.
   void ShowHistoryState();
+  // Undoes or redoes a step and shows the view it gives.
+  void TakeHistoryStep(std::optional<EditView> (EditHistory::*step)(TGLActor&));
   // The preview of the "Prevew" page is in the document now.
   bool PreviewPlaying() const;
 

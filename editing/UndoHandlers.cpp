@@ -29,23 +29,17 @@ bool TForm1::PreviewPlaying() const {
          Actor1.Animations.Count() == State.PreviewAnimation + 1;
 }
 
-void TForm1::Undo1Click() {
-  if (inEdit_ || !History.CanUndo()) return;
+void TForm1::Undo1Click() { TakeHistoryStep(&EditHistory::Undo); }
+
+void TForm1::Redo1Click() { TakeHistoryStep(&EditHistory::Redo); }
+
+void TForm1::TakeHistoryStep(std::optional<EditView> (EditHistory::*step)(TGLActor&)) {
+  const bool possible = step == &EditHistory::Undo ? History.CanUndo() : History.CanRedo();
+  if (inEdit_ || !possible) return;
   // The preview's frames are no part of the document the history knows.
   const bool previewing = PreviewPlaying();
   if (previewing) RemovePreviewAnimation(Actor1, State);
-  const std::optional<EditView> view = History.Undo(Actor1);
-  ShowView(*view);
-  ShowHistoryState();
-  if (previewing) ListBox2Click();
-}
-
-void TForm1::Redo1Click() {
-  if (inEdit_ || !History.CanRedo()) return;
-  const bool previewing = PreviewPlaying();
-  if (previewing) RemovePreviewAnimation(Actor1, State);
-  const std::optional<EditView> view = History.Redo(Actor1);
-  ShowView(*view);
+  if (const std::optional<EditView> view = (History.*step)(Actor1)) ShowView(*view);
   ShowHistoryState();
   if (previewing) ListBox2Click();
 }
