@@ -61,6 +61,7 @@
 //   CheckBox12               "Sky dome"                                 CheckBox12Click
 //   CheckBox8                "Lighting"                                 CheckBox8Click
 //   CheckBox7                "Radians"                                  CheckBox7Click
+//   RzSpinEdit14             "Undo memory (MiB)"                        RzSpinEdit14Change
 //   Button4                  "Change skelet1 colors"                    Button4Click
 //
 // app/Form1Layout.cpp, BuildPreviewTab: tab "Prevew"
@@ -78,6 +79,9 @@
 //   Savedelta1               "Save d&elta as ..."                       Savedelta1Click
 //   Adddelta1                "Add de&lta"                               Adddelta1Click
 //   Exit1                    "E&xit"                                    Exit1Click
+//   Edit1                    "&Edit"                                    Edit1Click
+//   Undo1                    "&Undo <step>"                             Undo1Click
+//   Redo1                    "&Redo <step>"                             Redo1Click
 //   Options1                 "&Options"                                 -
 //   Decompilemodels1         "&mdl decompiler"                          Decompilemodels1Click
 //   BackGroundColor1         "&Background Color"                        BackGroundColor1Click
@@ -117,6 +121,9 @@
 // Handlers by file:
 //   app/Unit1.cpp                    FormCreate FormShow FormResize Timer1Timer GLCadencer1Progress
 //                                    Exit1Click
+//   app/EditFunnel.cpp               RunEdit (every command that changes the document)
+//                                    RefreshAfterEdit ShowView RefreshShownFrame
+//   editing/UndoHandlers.cpp         Undo1Click Redo1Click Edit1Click RzSpinEdit14Change
 //   app/HelpHandlers.cpp             Content1Click About1Click
 //   view/FrameListViewHandlers.cpp   ListBox1Click
 //   view/OpenModelHandlers.cpp       File1Click OpenFile1Click
@@ -136,7 +143,7 @@
 //                                    PopupMenu1Popup CheckBox10Click
 //   timeline/InBetweenHandlers.cpp   AddMiddleFrame1Click Custom1Click Recalcselectedjoin1Click
 //   timeline/PlaybackHandlers.cpp    CheckBox4Click RzSpinEdit11Change Actor1Progress
-//   exchange/SaveHandlers.cpp        Save1Click Savedelta1Click
+//   exchange/SaveHandlers.cpp        Save1Click Savedelta1Click SaveChangesFirst
 //   exchange/AddHandlers.cpp         Mergefile1Click Adddelta1Click
 //   exchange/PreviewHandlers.cpp     TabSheet6Show TabSheet6Hide Button3Click ListBox2Click
 //                                    CheckBox6Click Addanimation1Click
