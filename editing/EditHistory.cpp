@@ -11,7 +11,11 @@ bool EditHistory::Commit(const TGLActor& actor, const std::string& label,
   if (!pending_) return false;
   PendingStep pending = std::move(*pending_);
   pending_.reset();
-  if (!pending.patch.Settle(actor)) return false;
+  if (!pending.patch.Settle(actor)) {
+    // Another command ran, even one that changed nothing: the editor's next change starts anew.
+    if (mergeKey.empty() || done_ == 0 || steps_.back().mergeKey != mergeKey) mergeOpen_ = false;
+    return false;
+  }
   // Steps that could be redone describe a document that is no more.
   while (CanRedo()) {
     bytes_ -= steps_.back().patch.Bytes();

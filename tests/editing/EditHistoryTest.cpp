@@ -439,6 +439,12 @@ TEST(Merging, EqualKeysJoinUntilSomethingElseHappens) {
                 [](TGLActor& a, EditSession& s) { static_cast<void>(DuplicateFrame(a, s, 6)); });
        },
        "rotation 1 y", false},
+      {"a command that changed nothing", "rotation 1 y",
+       [](EditHistory& h, Document& d) {
+         h.Begin(d.actor, EditScope::AroundLine(d.actor, 6), {});
+         EXPECT_FALSE(h.Commit(d.actor, "Delete frame", {}, {}));
+       },
+       "rotation 1 y", false},
   };
   const EditView firstAfter{1, 1, {1}}, secondAfter{2, 2, {2}};
   for (const Case& c : cases) {
