@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -104,6 +105,16 @@ bool TRzSpinEdit::event(QEvent* event) {
     }
   }
   return QDoubleSpinBox::event(event);
+}
+
+void TRzSpinEdit::focusOutEvent(QFocusEvent* event) {
+  QDoubleSpinBox::focusOutEvent(event);
+  // A text typed with all its decimals is not rewritten on leaving, which would have dropped
+  // the undo steps; setting the same text drops them without a change.
+  if (lineEdit()->isUndoAvailable() || lineEdit()->isRedoAvailable()) {
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(lineEdit()->text());
+  }
 }
 
 void TRzSpinEdit::stepBy(int steps) { StepByAmount(steps * singleStep()); }

@@ -53,6 +53,8 @@ class TRzSpinEdit : public QDoubleSpinBox {
   // Undo and redo keys edit the typed text only while there is typing to take back; otherwise
   // they stay the window's.
   bool event(QEvent* event) override;
+  // Leaving the field ends its typing: the text's own undo goes, so Ctrl+Z is the window's again.
+  void focusOutEvent(QFocusEvent* event) override;
   QValidator::State validate(QString& text, int& pos) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

@@ -356,6 +356,32 @@ TEST(SpinEdit, LeavingTheFieldReformatsTheTypedTextWithChange) {
   EXPECT_EQ(changes, 3) << "\"1\", \"1.\", then the reformatted text";
 }
 
+// Whether the editor takes a Ctrl+Z for itself rather than leaving it to the window's shortcut.
+bool TakesUndoKey(TRzSpinEdit& spin) {
+  QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+  key.ignore();
+  QApplication::sendEvent(&spin, &key);
+  return key.isAccepted();
+}
+
+// Ctrl+Z belongs to the typing only until the field is left, also when the typed text needs no
+// reformatting.
+TEST(SpinEdit, LeavingTheFieldEndsItsTypingUndo) {
+  for (const char* typed : {"1.", "1.5000"}) {
+    SCOPED_TRACE(typed);
+    TRzSpinEdit spin;
+    Apply(spin, kPosition);
+    EXPECT_FALSE(TakesUndoKey(spin)) << "nothing typed yet";
+    spin.selectAll();
+    QTest::keyClicks(&spin, typed);
+    EXPECT_TRUE(TakesUndoKey(spin)) << "the typing can be taken back";
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&spin, &focusOut);
+    EXPECT_FALSE(TakesUndoKey(spin));
+    EXPECT_EQ(spin.text(), QString(typed) == "1." ? "1.0000" : typed);
+  }
+}
+
 TEST(SpinEdit, StepsStartFromTypedTextNotYetTakenIn) {
   TRzSpinEdit spin;
   Apply(spin, kPosition);
