@@ -53,7 +53,7 @@ void TForm1::BitBtn2Click() {
           EditScope::EntryOf(SelectedFrames(), State.CurrentJoint), [this] {
             PasteColumn(dialogs_->ClipboardText(), kRotationPrefix, RzSpinEdit1, RzSpinEdit2,
                         RzSpinEdit3);
-            return EditResult{.Done = true};
+            return EditResult::Changed();
           });
 }
 
@@ -65,6 +65,6 @@ void TForm1::BitBtn4Click() {
   RunEdit("Paste position", {}, EditScope::EntryOf(SelectedFrames(), 0), [this] {
     PasteColumn(dialogs_->ClipboardText(), kPositionPrefix, RzSpinEdit7, RzSpinEdit8,
                 RzSpinEdit9);
-    return EditResult{.Done = true};
+    return EditResult::Changed();
   });
 }

@@ -13,4 +13,11 @@ struct EditResult {
   std::vector<std::string> Messages;  // message boxes to show, in order
   bool Beep = false;                  // sound the system beep
   bool SlideFixed = false;            // the root's drift was taken out of the added frames
+
+  // Done, with nothing else to show or select.
+  static EditResult Changed() {
+    EditResult result;
+    result.Done = true;
+    return result;
+  }
 };

@@ -68,7 +68,7 @@ void TForm1::RzSpinEdit1Change(const TRzSpinEdit* sender) {
             ApplyRotationEdit(Actor1.Skeleton.Frames, selected, State.CurrentFrame,
                               State.CurrentJoint, sender->Tag, *entered, History.Log());
             Actor1.NotifyChanged();
-            return EditResult{.Done = true};
+            return EditResult::Changed();
           });
 }
 
@@ -86,7 +86,7 @@ void TForm1::RzSpinEdit7Change(const TRzSpinEdit* sender) {
             ApplyPositionEdit(Actor1.Skeleton.Frames, selected, State.CurrentFrame, sender->Tag,
                               *entered, History.Log());
             Actor1.NotifyChanged();
-            return EditResult{.Done = true};
+            return EditResult::Changed();
           });
 }
 

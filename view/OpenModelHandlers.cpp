@@ -77,6 +77,8 @@ void TForm1::OpenModelFile(const QString& path) {
     if (!CheckBox2->isChecked()) CheckBox2->setChecked(true);
     Actor1.OverlaySkeleton = CheckBox1->isChecked();
     ShowHistoryState();
+    // The frame list takes the keys, so the shortcuts work at once.
+    ListBox1->setFocus(Qt::OtherFocusReason);
     open_trace::Mark("tree, markers, list");
   });
 }

@@ -120,7 +120,7 @@ const std::map<std::string, Command>& Commands() {
          *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
          ApplyRotationEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
                            Arg(args, "joint", 0), Arg(args, "tag", 1), entered, TheLog());
-         return EditResult{.Done = true};
+         return EditResult::Changed();
        }},
       {"position",
        [](TGLActor& a, EditSession& s, const Args& args) {
@@ -128,7 +128,7 @@ const std::map<std::string, Command>& Commands() {
          *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
          ApplyPositionEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
                            Arg(args, "tag", 1), entered, TheLog());
-         return EditResult{.Done = true};
+         return EditResult::Changed();
        }},
       {"recalc",
        [](TGLActor& a, EditSession& s, const Args& args) {
