@@ -321,7 +321,7 @@ class TForm1 : public QMainWindow {
   // Each cadencer step: advances playback and asks for a redraw during playback or when anything
   // the viewport shows changed.
   void GLCadencer1Progress(double deltaSeconds);
-  // Closes the window, which ends the program.
+  // Closes the window, which ends the program once unsaved changes are seen to (SaveChangesFirst).
   void Exit1Click();
   // The title built from the document name and a frame rate.
   static QString TitleText(const std::string& documentName, double framesPerSecond,
@@ -349,7 +349,8 @@ class TForm1 : public QMainWindow {
   static QString FrameText(int frame, int lastFrame);
 
   // ---- Opening a model (view/OpenModelHandlers.cpp) ----
-  // File > Open: asks for a reference SMD and opens it.
+  // File > Open: once unsaved changes are seen to (SaveChangesFirst), asks for a reference SMD and
+  // opens it.
   void OpenFile1Click();
   // Opens path as a file chosen in the open dialog; a reader failure shows its message and
   // leaves an empty editor.
