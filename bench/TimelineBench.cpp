@@ -5,55 +5,28 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "bench/SmdGenerator.h"
-#include "document/Actor.h"
+#include "bench/OpenedDocument.h"
 #include "timeline/FrameCommands.h"
 #include "timeline/InBetween.h"
 #include "timeline/RecalcJoint.h"
-#include "editing/EditSession.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Document = rigmora_bench::OpenedDocument;
+using rigmora_bench::Seconds;
 
-// A small generated model with a generated animation added, frameCount frames of 60 bones in
-// all, and the editor set up as opening does: frame 0 as rest pose, one joint link per bone in
-// pre-order. Made once per size.
-struct Document {
-  TGLActor actor;
-  EditSession state;
-
-  explicit Document(int frameCount) {
-    actor.LoadFile(rigmora_bench::EnsureModelFile(1000));
-    actor.AddFile(rigmora_bench::EnsureAnimationFile(frameCount - 1));
-    const TSkeletonFrame& first = actor.Skeleton.Frames[0];
-    for (size_t i = 0; i < first.Position.size(); ++i)
-      state.RestPose.push_back({first.Position[i], first.Rotation[i]});
-    for (const TSkeletonBone* bone : actor.Skeleton.BonesInPreOrder())
-      state.JointIds.push_back(bone->BoneId);
-  }
-};
-
+// A document of frameCount frames in all, made once per size.
 Document& DocumentOf(int frameCount) {
   static std::map<int, std::unique_ptr<Document>> documents;
   std::unique_ptr<Document>& document = documents[frameCount];
-  if (!document) document = std::make_unique<Document>(frameCount);
+  if (!document) document = std::make_unique<Document>(frameCount - 1);
   return *document;
-}
-
-// Seconds body takes, for manual timing.
-template <typename Body>
-double Seconds(Body body) {
-  const Clock::time_point start = Clock::now();
-  body();
-  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // 200 in-betweens after the middle frame, then (untimed) the 200 frames deleted again.

@@ -7,39 +7,30 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <vector>
 
-#include "bench/SmdGenerator.h"
-#include "document/Actor.h"
+#include "bench/OpenedDocument.h"
 #include "editing/EditHistory.h"
-#include "editing/EditSession.h"
 #include "editing/TransformEdit.h"
 #include "exchange/AddAnimation.h"
-#include "exchange/OpenedState.h"
 #include "timeline/FrameCommands.h"
 #include "timeline/InBetween.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using rigmora_bench::Seconds;
 
 constexpr int kAnimationFrames = 2000;
 constexpr int kEditedBone = 7;
 
-// The model with the animation added, and the editor set up as opening does.
-struct Document {
-  TGLActor actor;
-  EditSession state;
+// The model with the animation added, opened as the editor opens it.
+struct Document : rigmora_bench::OpenedDocument {
   std::vector<int> animationFrames;  // every frame of the added animation
 
-  Document() {
-    actor.LoadFile(rigmora_bench::EnsureModelFile(1000));
-    actor.AddFile(rigmora_bench::EnsureAnimationFile(kAnimationFrames));
-    SetUpOpenedState(actor, state);
+  Document() : OpenedDocument(kAnimationFrames) {
     animationFrames.resize(kAnimationFrames);
     std::iota(animationFrames.begin(), animationFrames.end(),
               actor.FrameCount() - kAnimationFrames);
@@ -50,13 +41,6 @@ struct Document {
 Document& TheDocument() {
   static const std::unique_ptr<Document> document = std::make_unique<Document>();
   return *document;
-}
-
-template <typename Body>
-double Seconds(Body body) {
-  const Clock::time_point start = Clock::now();
-  body();
-  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void InsertInBetweens(Document& document) {
