@@ -27,7 +27,7 @@ void TForm1::RunEdit(const QString& label, const std::string& mergeKey, const Ed
   if (!ran) {
     // Whatever the failed command changed goes back, so the history stays true.
     History.Cancel(Actor1);
-    if (ListBox1->count() != Actor1.FrameCount()) ListBoxUpdate1(false, State.CurrentFrame);
+    RefreshAfterEdit({});
   } else {
     const auto record = qScopeGuard(
         [&] { History.Commit(Actor1, label.toStdString(), mergeKey, CurrentView()); });

@@ -580,8 +580,9 @@ class TForm1 : public QMainWindow {
   // Inside another command's body, runs body alone: the outer command is the step.
   void RunEdit(const QString& label, const std::string& mergeKey, const EditScope& scope,
                const std::function<EditResult()>& body);
-  // The one refresh after a command: its messages and beep, the frame list refilled when the
-  // result names a line, then RefreshShownFrame.
+  // The one refresh after a command: its messages and beep, and the frame list refilled when the
+  // result names a line or the frames are no longer those the list shows. RunEdit then calls
+  // RefreshShownFrame.
   void RefreshAfterEdit(const EditResult& result);
   // The frames, the current frame and the selected lines of a view, as undo and redo give them.
   void ShowView(const EditView& view);
