@@ -9,6 +9,7 @@
 #include "document/Animations.h"
 #include "document/MaterialLibrary.h"
 #include "document/MeshObject.h"
+#include "document/ReadSettings.h"
 #include "document/Skeleton.h"
 
 enum TActorAnimationMode {
@@ -35,6 +36,11 @@ class TGLActor {
   TActorAnimations Animations;
   // Receives the materials the reader creates; none means textures are not opened.
   TGLMaterialLibrary* MaterialLibrary = nullptr;
+  // How the next reads open files, find textures and which forms of SMD they accept.
+  TReadSettings Reading;
+  // The materials a tolerant read found no image for (drawn plain), in the order met. Part of
+  // the document: cleared by Clear, exchanged by SwapDocument.
+  std::vector<std::string> MissingImages;
 
   TActorAnimationMode AnimationMode = aamNone;
   TActorFrameInterpolation FrameInterpolation = afpLinear;

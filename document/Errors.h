@@ -13,3 +13,10 @@ class EDocumentError : public std::runtime_error {
 // "List index out of bounds (%d)": raised when a file ends before a block's closing line or a
 // line has fewer fields than are read from it.
 [[noreturn]] void ThrowListIndexError(long long index);
+
+// Thrown by a read that was asked to stop (TReadSettings::Cancel); the document keeps what was
+// read before, like any failed read.
+class EReadCancelled : public EDocumentError {
+ public:
+  EReadCancelled() : EDocumentError("The file was not read: cancelled.") {}
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A model compiler's script (.qc) as modders keep it, read without compiling anything: the
+// reference models, texture folders and sequences it names, with every path resolved the way the
+// compiler resolves it. Never throws for what a script holds: what cannot be understood is kept
+// as a problem and reading goes on.
+
+// Something in a script that a user should hear about. file is the script it was found in (as
+// resolved), line is 1-based (0 when it concerns the whole file).
+struct QcProblem {
+  std::string File;
+  int Line = 0;
+  std::string Message;
+};
+
+// A command and its tokens as written (quotes removed), for the commands this reader does not
+// interpret, so nothing of the script is lost.
+struct QcCommand {
+  std::string Name;  // as written, with its "$"
+  std::vector<std::string> Tokens;
+  std::string File;
+  int Line = 0;
+};
+
+// One reference model of the script: a $body, or one studio line of a $bodygroup.
+struct QcBody {
+  std::string Group;   // the $bodygroup's name; for $body, its own name
+  std::string Name;    // the $body's name; for a studio line, the group's name and part number
+  std::string Source;  // the SMD as written in the script
+  std::string Path;    // resolved: the $cd folder in force, ".smd" added when it has none
+  bool Exists = false;
+  std::string File;    // the script it was named in
+  int Line = 0;
+};
+
+// { event NUMBER FRAME [OPTIONS] } inside a $sequence.
+struct QcEvent {
+  int Number = 0;
+  int Frame = 0;
+  std::string Options;  // the event's text argument, when it has one
+};
+
+// One $sequence.
+struct QcSequence {
+  std::string Name;
+  std::vector<std::string> Sources;  // SMD files as written (one, or several for a blend)
+  std::vector<std::string> Paths;    // resolved as for bodies
+  std::vector<bool> Exists;          // one per path
+  std::optional<double> Fps;         // "fps N"; the compiler's default is 30
+  bool Loop = false;
+  std::optional<int> FirstFrame;     // "frame A B"
+  std::optional<int> LastFrame;
+  std::vector<std::string> Motion;   // motion flags as written, upper case (LX, LY, LZ, X, XR, ...)
+  std::string Activity;              // e.g. ACT_IDLE
+  std::optional<double> ActivityWeight;
+  std::vector<QcEvent> Events;
+  struct Blend {
+    std::string Type;  // e.g. XR
+    double Start = 0;
+    double End = 0;
+  };
+  std::vector<Blend> Blends;
+  std::string Node;                  // "node NAME" (a transition node)
+  std::optional<double> Rotate;      // "rotate DEGREES"
+  std::optional<std::vector<double>> Origin;  // "origin X Y Z"
+  std::vector<std::string> Other;    // options this reader does not interpret, as written
+  std::string File;
+  int Line = 0;
+};
+
+struct QcProject {
+  std::string Path;                        // the opened script, absolute
+  std::string ModelName;                   // $modelname
+  std::vector<std::string> CdFolders;      // every $cd, resolved, in order
+  std::vector<std::string> TextureFolders; // every $cdtexture, resolved, in order
+  std::vector<QcBody> Bodies;              // in script order, includes expanded where they stand
+  std::vector<QcSequence> Sequences;       // in script order
+  std::vector<std::string> Includes;       // every included file read, resolved, in order
+  std::vector<QcCommand> Unknown;          // commands kept as written
+  std::vector<QcProblem> Problems;
+};
+
+// Reads the script at path and every file it includes. Paths in the script ($include, $cd,
+// $cdtexture, $body, $sequence) are relative to the opened script's folder, also inside an
+// included file; $cd changes the folder later model and sequence files are relative to. A
+// script that cannot be read at all gives a project with one problem and nothing else.
+QcProject ReadQcFile(const std::string& path);
+
+// The same from text already read: path names the script (for its folder and the problems);
+// includes are read from disk.
+QcProject ParseQcText(std::string_view text, const std::string& path);
+
+// True when path ends in ".qc" (any letter case).
+bool IsQcPath(std::string_view path);
