@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,3 @@ TTextureLookup FindTextureIn(const std::string& material, const std::vector<std:
 
 // The lookup a read uses (TReadSettings::FindTexture): the folders are worked out once, here.
 std::function<TTextureLookup(const std::string&)> TextureFinder(const TextureSearchPlan& plan);
-
-// The message for a texture found nowhere: "Could not open file: NAME" and a second line
-// naming every folder tried.
-std::string TextureNotFoundMessage(const std::string& material,
-                                   const std::vector<std::string>& tried);
