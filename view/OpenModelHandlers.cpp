@@ -84,19 +84,18 @@ QString TForm1::TolerantQuestion(const QString& formName) {
 
 std::optional<ModelSource> TForm1::ChooseModelSource(const QString& path) {
   const std::string file = LocalPath(path);
-  if (!IsQcPath(file)) return ResolveModelSource(file);
+  ModelSource source = ResolveModelSource(file);
   // A script with several reference models (bodies or body-group parts) asks which to show.
-  const std::vector<std::string> bodies = BodyChoices(ResolveModelSource(file).Qc.value());
+  const std::vector<std::string> bodies = source.Qc ? BodyChoices(*source.Qc)
+                                                    : std::vector<std::string>();
+  if (bodies.size() <= 1) return source;
+  QStringList items;
+  for (const std::string& name : bodies) items << QString::fromLocal8Bit(name);
   int body = 0;
-  if (bodies.size() > 1) {
-    QStringList items;
-    for (const std::string& name : bodies) items << QString::fromLocal8Bit(name);
-    if (!dialogs_->ChooseItem("Open model", "Reference model of " + QFileInfo(path).fileName() +
-                                                 ":",
-                              items, body))
-      return std::nullopt;
-  }
-  return ResolveModelSource(file, body);
+  if (!dialogs_->ChooseItem("Open model", "Reference model of " + QFileInfo(path).fileName() + ":",
+                            items, body))
+    return std::nullopt;
+  return body == 0 ? source : ResolveModelSource(file, body);
 }
 
 void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGLActor& read,
