@@ -10,7 +10,7 @@ ModelReading ReadForOpening(TGLActor& strict, TGLActor& tolerant, const ModelSou
   ModelReading reading;
   try {
     PrepareReading(strict, source, userTextureFolders, false);
-    ReadModelSource(strict);
+    ReadModelSource(strict, source);
     return reading;
   } catch (const EReadCancelled&) {
     throw;
@@ -19,7 +19,7 @@ ModelReading ReadForOpening(TGLActor& strict, TGLActor& tolerant, const ModelSou
   }
   try {
     PrepareReading(tolerant, source, userTextureFolders, true);
-    ReadModelSource(tolerant);
+    ReadModelSource(tolerant, source);
     const TFileBytes bytes = ReadFileBytes(source.SmdPath);
     reading.FormName = SmdFormName(bytes.View(), tolerant.MissingImages);
   } catch (const EReadCancelled&) {
