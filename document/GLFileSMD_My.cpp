@@ -30,7 +30,10 @@ class TCornerMerger {
       texCoords_.FindOrInsert(VectorHash(mesh.TexCoords[t]), t, [](int) { return false; });
   }
 
-  int AddSkinVertex(int bone, const TAffineVector& position, const TAffineVector& normal) {
+  // Both forms of the reader call this and AddTexCoord for every corner; forced inline, as the
+  // compiler chose with one form, so the second form costs the strict one nothing.
+  [[gnu::always_inline]] int AddSkinVertex(int bone, const TAffineVector& position,
+                                           const TAffineVector& normal) {
     const int next = static_cast<int>(mesh_.Vertices.size());
     const int found = vertices_.FindOrInsert(VertexHash(bone, position, normal), next, [&](int k) {
       return mesh_.VertexBones[k].BoneID == bone && SameBits(mesh_.Vertices[k], position) &&
@@ -49,7 +52,7 @@ class TCornerMerger {
     mesh_.TexCoords.reserve(mesh_.TexCoords.size() + vertices);
   }
 
-  int AddTexCoord(const TAffineVector& uv) {
+  [[gnu::always_inline]] int AddTexCoord(const TAffineVector& uv) {
     const int next = static_cast<int>(mesh_.TexCoords.size());
     const int found = texCoords_.FindOrInsert(
         VectorHash(uv), next, [&](int t) { return SameBits(mesh_.TexCoords[t], uv); });
