@@ -149,6 +149,10 @@ void TForm1::BuildLayout() {
   StatusPanel1->setMinimumWidth(50);
   status->addWidget(StatusPanel0);
   status->addWidget(StatusPanel1, 1);
+  StatusPanel2 = new QLabel(status);
+  StatusPanel2->setObjectName("StatusPanel2");
+  StatusPanel2->hide();
+  status->addPermanentWidget(StatusPanel2);
   setStatusBar(status);
 }
 
@@ -323,6 +327,8 @@ void TForm1::BuildMenus() {
   Options1->addSeparator();
   BackGroundColor1 = item(Options1, "&Background Color");
   Resetview1 = item(Options1, "&Reset view", QKeySequence(Qt::CTRL | Qt::Key_R));
+  Options1->addSeparator();
+  Texturefolders1 = item(Options1, "&Texture folders\u2026");
 
   Help1 = menuBar()->addMenu("&Help");
   Content1 = item(Help1, "&Index", QKeySequence(Qt::Key_F1));

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -64,6 +65,7 @@ TFormSettings CurrentSettings(const TForm1& form) {
   for (const auto& [box, value] : kCheckBoxes) settings.*value = (form.*box)->isChecked();
   settings.ColorDialog1Color = ColorValue(form.ColorDialog1Color);
   settings.Custom1Tag = form.Custom1Tag;
+  settings.TextureFolders = LocalPaths(form.TextureFolders);
   return settings;
 }
 
@@ -79,6 +81,9 @@ void ApplySettings(TForm1& form, const TFormSettings& settings) {
   if (color >= 0 && color <= 0xFFFFFF)
     form.ColorDialog1Color = QColor(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
   form.Custom1Tag = settings.Custom1Tag;
+  form.TextureFolders.clear();
+  for (const std::string& folder : settings.TextureFolders)
+    form.TextureFolders << QFile::decodeName(QByteArray::fromStdString(folder));
 }
 
 int PixelsPerInch(const QScreen* screen) {

@@ -24,6 +24,10 @@
 namespace {
 
 const char kSmdFilter[] = "SMD animation(*.smd)|*.smd|All files(*.*)|*.*";
+// Models come as SMD files or as the compile scripts that name them.
+const char kModelFilter[] =
+    "SMD models and QC scripts|*.smd;*.qc|SMD animation(*.smd)|*.smd|QC scripts(*.qc)|*.qc|"
+    "All files(*.*)|*.*";
 const char kSaveFilter[] = "SMD files (*.smd)|*.smd|All files (*.*)|*.*";
 const char kMdlFilter[] = "Half-Life models (*.mdl)|*.mdl|All files (*.*)|*.*";
 
@@ -41,7 +45,7 @@ TFileDialog MakeDialog(const char* name, const char* ext, const char* filter, bo
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
-      OpenDialog1(MakeDialog("OpenDialog1", "smd", kSmdFilter, false)),
+      OpenDialog1(MakeDialog("OpenDialog1", "smd", kModelFilter, false)),
       OpenDialog2(MakeDialog("OpenDialog2", "mdl", kMdlFilter, false)),
       OpenDialog3(MakeDialog("OpenDialog3", "smd", kSmdFilter, false)),
       OpenDialog4(MakeDialog("OpenDialog4", "smd", kSmdFilter, false)),
@@ -95,6 +99,7 @@ void TForm1::ConnectHandlers() {
   Connect(File1, &QMenu::aboutToShow, [this] { File1Click(); });
   new MenuShortcutAvailability(this, File1, [this] { File1Click(); });
   Connect(Openfile1, &QAction::triggered, [this] { OpenFile1Click(); });
+  Connect(Texturefolders1, &QAction::triggered, [this] { Texturefolders1Click(); });
   Connect(Exit1, &QAction::triggered, [this] { Exit1Click(); });
   SetListClickAttached(true);
   SetTreeChangeAttached(true);

@@ -31,6 +31,7 @@
 //   TreeView1                "Joints"                                   TreeView1Change
 //   StatusPanel0             (the frame text)                           -
 //   StatusPanel1             (the joint or animation text)              -
+//   StatusPanel2             (texture images missing, when any are)      -
 //
 // app/Form1Layout.cpp, BuildEditTab: tab "Edit"
 //   Label1                   (the current frame and joint)              -
@@ -86,6 +87,7 @@
 //   Decompilemodels1         "&mdl decompiler"                          Decompilemodels1Click
 //   BackGroundColor1         "&Background Color"                        BackGroundColor1Click
 //   Resetview1               "&Reset view"                              Resetview1Click
+//   Texturefolders1          "Texture folders…"                         Texturefolders1Click
 //   Help1                    "&Help"                                    -
 //   Content1                 "&Index"                                   Content1Click
 //   About1                   "&About"                                   About1Click
@@ -110,7 +112,7 @@
 //   Timer1                   (every 300 ms)                             Timer1Timer
 //   GLCadencer1              (every screen refresh)                     GLCadencer1Progress
 //   Actor1                   (each cadencer step)                       Actor1Progress
-//   OpenDialog1              "SMD animation(*.smd)"                     OpenFile1Click
+//   OpenDialog1              "SMD models and QC scripts"                OpenFile1Click
 //   OpenDialog2              "Half-Life models (*.mdl)"                 Decompilemodels1Click
 //   OpenDialog3              "SMD animation(*.smd)"                     Mergefile1Click
 //   OpenDialog4              "SMD animation(*.smd)"                     Adddelta1Click
@@ -126,7 +128,7 @@
 //   editing/UndoHandlers.cpp         Undo1Click Redo1Click Edit1Click RzSpinEdit14Change
 //   app/HelpHandlers.cpp             Content1Click About1Click
 //   view/FrameListViewHandlers.cpp   ListBox1Click
-//   view/OpenModelHandlers.cpp       File1Click OpenFile1Click
+//   view/OpenModelHandlers.cpp       File1Click OpenFile1Click Texturefolders1Click
 //   view/MarkerViewHandlers.cpp      RzSpinEdit13Change RzSpinEdit4Change RzSpinEdit5Change
 //                                    Button4Click CheckBox3Click CheckBox2Click CheckBox1Click
 //   editing/InspectorHandlers.cpp    TreeView1Change Panel5Click
@@ -152,6 +154,8 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+#include <atomic>
+#include <optional>
 #include <type_traits>
 #include <functional>
 #include <memory>
@@ -166,6 +170,7 @@
 #include "editing/EditHistory.h"
 #include "editing/EditResult.h"
 #include "editing/EditSession.h"
+#include "sources/ModelSource.h"
 #include "view/MarkerTree.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FrameListBox.h"
@@ -174,6 +179,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -210,6 +216,7 @@ class TForm1 : public QMainWindow {
   QWidget* Panel1 = nullptr;
   QLabel* StatusPanel0 = nullptr;  // StatusBar1, panel 0: the frame text
   QLabel* StatusPanel1 = nullptr;  // StatusBar1, panel 1: the joint or animation text
+  QLabel* StatusPanel2 = nullptr;  // StatusBar1, right: how many texture images are missing
 
   // Editing panel.
   QTabWidget* PageControl2 = nullptr;
@@ -279,6 +286,7 @@ class TForm1 : public QMainWindow {
   QAction* Decompilemodels1 = nullptr;
   QAction* BackGroundColor1 = nullptr;
   QAction* Resetview1 = nullptr;
+  QAction* Texturefolders1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* Content1 = nullptr;
   QAction* About1 = nullptr;
@@ -305,6 +313,8 @@ class TForm1 : public QMainWindow {
   TFileDialog SaveDialog1;
   TFileDialog SaveDialog2;
   QColor ColorDialog1Color;
+  // Options > "Texture folders…": searched, in order, for texture images found nowhere else.
+  QStringList TextureFolders;
 
   QTimer Timer1;
   Cadencer GLCadencer1;
@@ -352,15 +362,30 @@ class TForm1 : public QMainWindow {
   // File > Open: once unsaved changes are seen to (SaveChangesFirst), asks for a reference SMD and
   // opens it.
   void OpenFile1Click();
-  // Opens path as a file chosen in the open dialog; a reader failure shows its message and
-  // leaves an empty editor.
+  // Opens path (an SMD model, or a .qc script's reference model) as a file chosen in the open
+  // dialog. The file is read off the window's thread while the window keeps painting (a progress
+  // box with Cancel shows after half a second); a refusal shows the reader's message, then, when
+  // the tolerant reading accepts the file, asks whether to open it anyway. A refused or cancelled
+  // open leaves the open document as it was.
   void OpenModelFile(const QString& path);
+  // The question asked before opening a file in a form of SMD other tools write.
+  static QString TolerantQuestion(const QString& formName);
+  // Options > "Texture folders…": edits the folders searched for texture images.
+  void Texturefolders1Click();
   // Removes the frame lines, the joint tree and every marker of the previous document.
   void DeleteSkelet();
   // Builds the tree, markers, links and rest pose of the loaded document and fills the list.
   void AddSkelet(int sphereParts, float sphereWidth, float boneWidth);
   // Enables the document commands of the File menu exactly when a model is loaded.
   void File1Click();
+  // What opening path reads; for a script with several reference models, the user's choice
+  // (none when cancelled).
+  std::optional<ModelSource> ChooseModelSource(const QString& path);
+  // The read document takes the open one's place, with its materials, and the window shows it.
+  void ShowOpenedModel(const QString& path, const ModelSource& source, TGLActor& read,
+                       ImageMaterialLibrary& materials);
+  // The status bar's note of texture images found nowhere.
+  void ShowMissingImages();
 
   // ---- Joint markers (view/MarkerViewHandlers.cpp) ----
   // Adds a tree node, a marker and a link for every bone below bone, in pre-order.
@@ -525,6 +550,13 @@ class TForm1 : public QMainWindow {
   void Addanimation1Click();
   // Leaves the "Prevew" page for "Edit" when it is shown, ending the preview.
   void EndPreview();
+  // The page lists an opened script's sequences instead of a folder's files (none: a folder's
+  // files again, when it listed a script's). Frame counts come when the page is first shown.
+  void ShowScriptSequences(const std::optional<QcProject>& script);
+  // The listed sequences get their frame counts.
+  void CountScriptFrames();
+  // The file of a line of the list: the sequence's SMD, or the folder's file.
+  QString PreviewFileOf(const QListWidgetItem* item) const;
   // Attaches the page's handlers and its list's context menu.
   void ConnectPreview();
 
@@ -660,4 +692,6 @@ class TForm1 : public QMainWindow {
   QMetaObject::Connection treeChange_;
   std::vector<QTreeWidgetItem*> treeNodes_;  // by absolute index
   QWidget* shownPage_ = nullptr;             // PageControl2's page before the current one
+  std::atomic<bool> openCancel_ = false;     // the open's Cancel was pressed
+  std::atomic<int> openProgress_ = 0;        // the open's reading, in thousandths
 };

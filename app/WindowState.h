@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/QcReader.h"
 #include "view/MarkerTree.h"
 
 class SceneNode;
@@ -16,6 +17,11 @@ struct WindowState {
   std::vector<TJointLink> JointLinks;
   int JointLinkCount = 0;
   std::string PreviewFolder;
+  // The sequences of the script last opened, while the preview list shows them; their frames
+  // are counted once, when the page is first shown.
+  std::vector<QcSequence> ScriptSequences;
+  bool ListsScript = false;
+  bool ScriptFramesCounted = false;
   int SavedTabsHeight = -1;
   std::uint32_t RightPressTick = 0;
   int LastMouseX = 0;  // viewport client pixels of the last drag step

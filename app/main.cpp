@@ -10,7 +10,8 @@ namespace {
 const char* const kUsage =
     "usage: rigmora [FILE]\n"
     "Starts the Rigmora editor for Half-Life SMD files. FILE, when given, is an SMD model\n"
-    "(a file with triangles) to open at start, as File > Open does.\n"
+    "(a file with triangles) or a .qc compile script naming one, to open at start, as\n"
+    "File > Open does.\n"
     "\n"
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n";

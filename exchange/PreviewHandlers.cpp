@@ -17,6 +17,7 @@
 #include "app/Unit1.h"
 #include "exchange/Preview.h"
 #include "exchange/PreviewFiles.h"
+#include "sources/SequenceList.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void TForm1::TabSheet6Show() {
   PageControl2->setMaximumHeight(QWIDGETSIZE_MAX);
   static_cast<QBoxLayout*>(Panel1->layout())->setStretchFactor(PageControl2, 1);
   GLScene1.ActorVisible = true;
+  CountScriptFrames();
 }
 
 void TForm1::TabSheet6Hide() {
@@ -109,14 +111,62 @@ void TForm1::Button3Click() {
   ListBox2->clear();
   for (const std::string& name : names) ListBox2->addItem(QFile::decodeName(name.c_str()));
   ListBox2->blockSignals(false);
+  Window.ListsScript = false;
+  Label9->setText("Animations");
+}
+
+void TForm1::ShowScriptSequences(const std::optional<QcProject>& script) {
+  if (!script && !Window.ListsScript) return;  // a folder's list stays for the next model
+  ListBox2->blockSignals(true);
+  ListBox2->clear();
+  ListBox2->blockSignals(false);
+  Window.ListsScript = script.has_value();
+  Window.ScriptFramesCounted = false;
+  Window.ScriptSequences = script ? script->Sequences : std::vector<QcSequence>();
+  if (!script) {
+    Label9->setText("Animations");
+    return;
+  }
+  Label9->setText("Sequences of " + QFileInfo(QFile::decodeName(script->Path.c_str())).fileName());
+  ListBox2->blockSignals(true);
+  for (const QcSequence& sequence : Window.ScriptSequences) {
+    auto* item = new QListWidgetItem(QString::fromLocal8Bit(SequenceLine(sequence, {})), ListBox2);
+    if (!sequence.Paths.empty())
+      item->setData(Qt::UserRole, QFile::decodeName(sequence.Paths.front().c_str()));
+  }
+  ListBox2->blockSignals(false);
+}
+
+void TForm1::CountScriptFrames() {
+  if (!Window.ListsScript || Window.ScriptFramesCounted) return;
+  Window.ScriptFramesCounted = true;
+  // A big script's files take a while; the box shows only when they do.
+  const int count = static_cast<int>(Window.ScriptSequences.size());
+  QProgressDialog progress("Counting frames...", QString(), 0, count, this);
+  progress.setWindowTitle("Prevew");
+  progress.setMinimumDuration(500);
+  progress.setWindowModality(Qt::WindowModal);
+  for (int row = 0; row < count && row < ListBox2->count(); ++row) {
+    progress.setValue(row);
+    const QcSequence& sequence = Window.ScriptSequences[row];
+    ListBox2->item(row)->setText(
+        QString::fromLocal8Bit(SequenceLine(sequence, SequenceFrames(sequence))));
+  }
+  progress.reset();
+}
+
+QString TForm1::PreviewFileOf(const QListWidgetItem* item) const {
+  if (item == nullptr) return {};
+  if (Window.ListsScript) return item->data(Qt::UserRole).toString();
+  return QDir(QFile::decodeName(Window.PreviewFolder.c_str())).filePath(item->text());
 }
 
 void TForm1::ListBox2Click() {
-  QListWidgetItem* item = ListBox2->currentItem();
-  if (item == nullptr || !ModelLoaded()) return;
+  const QFileInfo file(PreviewFileOf(ListBox2->currentItem()));
+  if (file.fileName().isEmpty() || !ModelLoaded()) return;
   SetMarkerTreeVisible(false);
-  const std::string status = StartPreview(Actor1, State, Window.PreviewFolder,
-                                          LocalPath(item->text()), CheckBox6->isChecked());
+  const std::string status = StartPreview(Actor1, State, LocalPath(file.absolutePath()),
+                                          LocalPath(file.fileName()), CheckBox6->isChecked());
   StatusPanel1->setText(QString::fromLocal8Bit(status));
 }
 
@@ -125,15 +175,14 @@ void TForm1::CheckBox6Click() {
 }
 
 void TForm1::Addanimation1Click() {
-  QListWidgetItem* item = ListBox2->currentItem();
-  if (item == nullptr || !ModelLoaded()) return;
-  const std::string name = LocalPath(item->text());
-  if (!QFileInfo(QDir(QFile::decodeName(Window.PreviewFolder.c_str())), item->text()).isFile())
-    return;
+  const QFileInfo file(PreviewFileOf(ListBox2->currentItem()));
+  if (file.fileName().isEmpty() || !ModelLoaded() || !file.isFile()) return;
+  const std::string folder = LocalPath(file.absolutePath());
+  const std::string name = LocalPath(file.fileName());
   // The step holds the document's own frames: the preview steps aside and plays again after.
   RemovePreviewAnimation(Actor1, State);
   RunEdit("Add selected animation", {}, EditScope::Appended(Actor1), [&] {
-    return AddPreviewedAnimation(Actor1, State, Window.PreviewFolder, name, CheckBox6->isChecked());
+    return AddPreviewedAnimation(Actor1, State, folder, name, CheckBox6->isChecked());
   });
   CheckBox4->setEnabled(true);
   ListBox2Click();

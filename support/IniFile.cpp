@@ -1,5 +1,6 @@
 #include "support/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -426,6 +427,7 @@ void WriteFormSettings(TIniFile& file, const TFormPlacement& placement, TScreenS
   for (const auto& [key, member] : kNumbers) file.WriteFloat(s, key, settings.*member);
   for (const auto& [key, member] : kChecks) file.WriteBool(s, key, settings.*member);
   for (const auto& [key, member] : kTrailingIntegers) file.WriteInteger(s, key, settings.*member);
+  WriteTextureFolders(file, settings.TextureFolders);
 }
 
 TFormPlacement ReadFormPlacement(const TIniFile& file, TScreenSize screen) {
@@ -461,5 +463,31 @@ bool ReadFormSettings(const TIniFile& file, TFormSettings& settings) {
     settings.*member = file.ReadBool(s, key).value_or(settings.*member);
   for (const auto& [key, member] : kTrailingIntegers)
     settings.*member = file.ReadInteger(s, key).value_or(settings.*member);
+  settings.TextureFolders = ReadTextureFolders(file);
   return true;
+}
+
+namespace {
+constexpr std::string_view kTextureFolders = "TextureFolders";
+
+std::string FolderKey(int number) { return "Folder" + std::to_string(number); }
+}  // namespace
+
+std::vector<std::string> ReadTextureFolders(const TIniFile& file) {
+  std::vector<std::string> folders;
+  const int count = std::max(file.ReadInteger(kTextureFolders, "Count").value_or(0), 0);
+  for (int k = 1; k <= count; ++k) {
+    const std::optional<std::string> folder = file.ReadString(kTextureFolders, FolderKey(k));
+    if (folder && !folder->empty()) folders.push_back(*folder);
+  }
+  return folders;
+}
+
+void WriteTextureFolders(TIniFile& file, const std::vector<std::string>& folders) {
+  const int written = std::max(file.ReadInteger(kTextureFolders, "Count").value_or(0), 0);
+  const int count = static_cast<int>(folders.size());
+  file.WriteInteger(kTextureFolders, "Count", count);
+  for (int k = 1; k <= count; ++k) file.WriteString(kTextureFolders, FolderKey(k), folders[k - 1]);
+  // A shorter list leaves no folders of the longer one behind.
+  for (int k = count + 1; k <= written; ++k) file.EraseKey(kTextureFolders, FolderKey(k));
 }

@@ -129,6 +129,8 @@ struct TFormSettings {
   bool CheckBox12Checked = false;
   int ColorDialog1Color = 12632256;  // red in the low byte, then green, then blue
   int Custom1Tag = 0;
+  // Options > "Texture folders…", in search order; kept in a section of their own.
+  std::vector<std::string> TextureFolders;
 };
 
 // The screen a placement belongs to, in pixels: it names the screen-specific placement keys,
@@ -137,6 +139,11 @@ struct TScreenSize {
   int Width = 0;
   int Height = 0;
 };
+
+// The user's texture folders, in the "TextureFolders" section as "Count" and "Folder1".."FolderN";
+// empty entries are dropped.
+std::vector<std::string> ReadTextureFolders(const TIniFile& file);
+void WriteTextureFolders(TIniFile& file, const std::vector<std::string>& folders);
 
 // Writes "FormVersion" (0), the placement keys (MinMaxPos and NormPos twice: plain and for
 // screen), "Visible" ("1" only when written while the window is destroyed) and then every

@@ -33,6 +33,27 @@ bool ScriptedDialogs::ChooseFolder(const QString&, QString& folder) {
   return true;
 }
 
+bool ScriptedDialogs::ChooseItem(const QString&, const QString&, const QStringList& items,
+                                 int& index) {
+  shownItems.push_back(items);
+  if (items_.empty()) return false;
+  const std::optional<int> chosen = items_.front();
+  items_.pop_front();
+  if (!chosen || *chosen < 0 || *chosen >= items.size()) return false;
+  index = *chosen;
+  return true;
+}
+
+bool ScriptedDialogs::EditFolderList(const QString&, QStringList& folders) {
+  shownFolderLists.push_back(folders);
+  if (folderLists_.empty()) return false;
+  const std::optional<QStringList> edited = folderLists_.front();
+  folderLists_.pop_front();
+  if (!edited) return false;
+  folders = *edited;
+  return true;
+}
+
 bool ScriptedDialogs::OpenUrl(const QUrl& url) {
   openedUrls.push_back(url);
   return desktopOpensUrls;

@@ -25,6 +25,10 @@ class ScriptedDialogs : public TDialogs {
   void NextInteger(std::optional<int> value) { integers_.push_back(value); }
   // The next folder chooser returns folder (an empty one cancels it).
   void NextFolder(const QString& folder) { folders_.push_back(folder); }
+  // The next item chooser picks index (nullopt cancels it); with none scripted it is cancelled.
+  void NextItem(std::optional<int> index) { items_.push_back(index); }
+  // The next folder list editor ends with folders (nullopt cancels it); none scripted: cancelled.
+  void NextFolderList(std::optional<QStringList> folders) { folderLists_.push_back(folders); }
   // What the next RunProgram returns and prints; with none scripted it finishes silently.
   void NextProgramResult(TProgramRun result, const QString& output = {}) {
     programResults_.push_back({result, output});
@@ -46,6 +50,9 @@ class ScriptedDialogs : public TDialogs {
   bool AskInteger(const QString& caption, const QString& prompt, int& value, int minimum,
                   int maximum, int step) override;
   bool ChooseFolder(const QString& caption, QString& folder) override;
+  bool ChooseItem(const QString& caption, const QString& prompt, const QStringList& items,
+                  int& index) override;
+  bool EditFolderList(const QString& caption, QStringList& folders) override;
   bool OpenUrl(const QUrl& url) override;
   void Beep() override { ++beeps; }
   TProgramRun RunProgram(const QString& program, const QStringList& arguments,
@@ -79,6 +86,8 @@ class ScriptedDialogs : public TDialogs {
   std::vector<QColor> shownColors;  // the colour each colour dialog started at
   std::vector<IntegerPrompt> integerPrompts;
   std::vector<QString> shownFolders;  // the folder each chooser started at
+  std::vector<QStringList> shownItems;        // the items each chooser offered
+  std::vector<QStringList> shownFolderLists;  // the list each folder list editor started with
   std::vector<QUrl> openedUrls;
   bool desktopOpensUrls = true;  // false: OpenUrl finds no program to hand the address to
   std::vector<ProgramRun> programRuns;
@@ -91,5 +100,7 @@ class ScriptedDialogs : public TDialogs {
   std::deque<QColor> colors_;
   std::deque<std::optional<int>> integers_;
   std::deque<QString> folders_;
+  std::deque<std::optional<int>> items_;
+  std::deque<std::optional<QStringList>> folderLists_;
   std::deque<std::pair<TProgramRun, QString>> programResults_;
 };

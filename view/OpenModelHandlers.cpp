@@ -3,14 +3,19 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QWidget>
+#include <optional>
 
 #include "app/Unit1.h"
 #include "document/Errors.h"
+#include "sources/ModelOpening.h"
+#include "sources/SequenceList.h"
+#include "view/BackgroundRead.h"
 #include "scene/OpenTrace.h"
 #include "scene/SceneViewer.h"
 #include "widgets/FrameListBox.h"
@@ -28,59 +33,127 @@ void TForm1::OpenFile1Click() {
 void TForm1::OpenModelFile(const QString& path) {
   Guarded([this, path] {
     open_trace::Mark("open");
-    // Showing the editing panel resizes the viewport, which would draw the whole new model at
-    // once, before the view is reset; the one frame drawn after opening is enough.
-    GLSceneViewer1->setUpdatesEnabled(false);
-    const auto drawAgain = qScopeGuard([this] { GLSceneViewer1->setUpdatesEnabled(true); });
-    // The model is read into a fresh document and takes the open one's place only once it has
-    // been read completely: a refused file leaves the open document, the window and the title
-    // exactly as they were.
-    const QFileInfo file(path);
-    TGLActor read;
-    read.Reference = Actor1.Reference;
-    read.Options = Actor1.Options;
-    ImageMaterialLibrary materials;
-    read.MaterialLibrary = &materials;
-    {
-      // The reader finds textures beside the file and names frames after the bare file name.
-      const QString previousFolder = QDir::currentPath();
-      const auto restoreFolder = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
-      QDir::setCurrent(file.absolutePath());
-      read.LoadFile(LocalPath(file.fileName()));
+    std::optional<ModelSource> source = ChooseModelSource(path);
+    if (!source) return;
+    // The model is read into a fresh document, off the window's thread, and takes the open one's
+    // place only once it has been read completely: a refused or cancelled file leaves the open
+    // document, the window and the title exactly as they were.
+    const auto fresh = [this](TGLActor& actor, ImageMaterialLibrary& materials) {
+      actor.Reference = Actor1.Reference;
+      actor.Options = Actor1.Options;
+      actor.MaterialLibrary = &materials;
+      actor.Reading.Cancel = &openCancel_;
+      actor.Reading.Progress = &openProgress_;
+    };
+    TGLActor strict, tolerant;
+    ImageMaterialLibrary strictMaterials, tolerantMaterials;
+    fresh(strict, strictMaterials);
+    fresh(tolerant, tolerantMaterials);
+    openCancel_ = false;
+    openProgress_ = 0;
+    ModelReading reading;
+    try {
+      RunInBackground(this, "Opening " + QFileInfo(path).fileName() + "...", openProgress_,
+                      openCancel_, [&] {
+                        reading = ReadForOpening(strict, tolerant, *source,
+                                                 LocalPaths(TextureFolders));
+                      });
+    } catch (const EReadCancelled&) {
+      return;
     }
     open_trace::Mark("read");
+    bool tolerantOpen = false;
+    if (!reading.Refusal.empty()) {
+      dialogs_->ShowError(QString::fromLocal8Bit(reading.Refusal));
+      if (reading.FormName.empty() ||
+          !dialogs_->AskYesNo(TolerantQuestion(QString::fromLocal8Bit(reading.FormName))))
+        return;
+      tolerantOpen = true;
+    }
+    TGLActor& read = tolerantOpen ? tolerant : strict;
     if (read.Skeleton.Frames.Count() == 0)
       throw EDocumentError("The model has no skeleton frame to show.");
-    OpenDialog1.FileName = path;
-    ModelPath = path;
-    PageControl2->setCurrentIndex(0);
-    State.DocumentName = file.fileName().toLocal8Bit().toStdString();
-    State.CurrentFrame = 0;
-    DeleteSkelet();
-    Actor1.SwapDocument(read);
-    History.Clear();
-    std::swap(GLMaterialLibrary1, materials);
-    ++GLScene1.ActorGeneration;
-    AddSkelet(static_cast<int>(RzSpinEdit13->Value()), static_cast<float>(RzSpinEdit4->Value()),
-              static_cast<float>(RzSpinEdit5->Value()));
-    // Open the chain from the root down to the first joint where the skeleton branches.
-    for (int k = 0; k < static_cast<int>(treeNodes_.size()); ++k) {
-      treeNodes_[k]->setExpanded(true);
-      if (treeNodes_[k]->childCount() > 1) break;
-    }
-    State.PreviewAnimation = 1;
-    CheckBox4->setChecked(false);
-    State.PlayingAnimation = 0;
-    Actor1.SelectAnimation(0);
-    ResetVewe2(true, 0);
-    if (!treeNodes_.empty()) TreeView1Change();
-    if (!CheckBox2->isChecked()) CheckBox2->setChecked(true);
-    Actor1.OverlaySkeleton = CheckBox1->isChecked();
-    ShowHistoryState();
-    // The frame list takes the keys, so the shortcuts work at once.
-    ListBox1->setFocus(Qt::OtherFocusReason);
-    open_trace::Mark("tree, markers, list");
+    ShowOpenedModel(path, *source, read, tolerantOpen ? tolerantMaterials : strictMaterials);
   });
+}
+
+QString TForm1::TolerantQuestion(const QString& formName) {
+  return "This file was written in a form of SMD that other tools also write (" + formName +
+         "). Open it anyway?";
+}
+
+std::optional<ModelSource> TForm1::ChooseModelSource(const QString& path) {
+  const std::string file = LocalPath(path);
+  ModelSource source = ResolveModelSource(file);
+  // A script with several reference models (bodies or body-group parts) asks which to show.
+  const std::vector<std::string> bodies = source.Qc ? BodyChoices(*source.Qc)
+                                                    : std::vector<std::string>();
+  if (bodies.size() <= 1) return source;
+  QStringList items;
+  for (const std::string& name : bodies) items << QString::fromLocal8Bit(name);
+  int body = 0;
+  if (!dialogs_->ChooseItem("Open model", "Reference model of " + QFileInfo(path).fileName() + ":",
+                            items, body))
+    return std::nullopt;
+  return body == 0 ? source : ResolveModelSource(file, body);
+}
+
+void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGLActor& read,
+                             ImageMaterialLibrary& materials) {
+  // Showing the editing panel resizes the viewport, which would draw the whole new model at
+  // once, before the view is reset; the one frame drawn after opening is enough.
+  GLSceneViewer1->setUpdatesEnabled(false);
+  const auto drawAgain = qScopeGuard([this] { GLSceneViewer1->setUpdatesEnabled(true); });
+  const QFileInfo file(path);
+  OpenDialog1.FileName = path;
+  ModelPath = path;
+  PageControl2->setCurrentIndex(0);
+  // Frames are named after the SMD read; the title names the file the user opened.
+  State.DocumentName = file.fileName().toLocal8Bit().toStdString();
+  State.CurrentFrame = 0;
+  DeleteSkelet();
+  Actor1.SwapDocument(read);
+  // Animations added later are read the way the model was, and find textures the same way.
+  Actor1.Reading.Tolerant = read.Reading.Tolerant;
+  Actor1.Reading.FindTexture = read.Reading.FindTexture;
+  History.Clear();
+  std::swap(GLMaterialLibrary1, materials);
+  ++GLScene1.ActorGeneration;
+  AddSkelet(static_cast<int>(RzSpinEdit13->Value()), static_cast<float>(RzSpinEdit4->Value()),
+            static_cast<float>(RzSpinEdit5->Value()));
+  // Open the chain from the root down to the first joint where the skeleton branches.
+  for (int k = 0; k < static_cast<int>(treeNodes_.size()); ++k) {
+    treeNodes_[k]->setExpanded(true);
+    if (treeNodes_[k]->childCount() > 1) break;
+  }
+  State.PreviewAnimation = 1;
+  CheckBox4->setChecked(false);
+  State.PlayingAnimation = 0;
+  Actor1.SelectAnimation(0);
+  ResetVewe2(true, 0);
+  if (!treeNodes_.empty()) TreeView1Change();
+  if (!CheckBox2->isChecked()) CheckBox2->setChecked(true);
+  Actor1.OverlaySkeleton = CheckBox1->isChecked();
+  ShowHistoryState();
+  ShowMissingImages();
+  ShowScriptSequences(source.Qc);
+  // The frame list takes the keys, so the shortcuts work at once.
+  ListBox1->setFocus(Qt::OtherFocusReason);
+  open_trace::Mark("tree, markers, list");
+  if (source.Qc && !source.Qc->Problems.empty())
+    dialogs_->ShowMessage(QString::fromLocal8Bit(QcProblemsText(*source.Qc)));
+}
+
+void TForm1::ShowMissingImages() {
+  const std::vector<std::string>& missing = Actor1.MissingImages;
+  StatusPanel2->setVisible(!missing.empty());
+  if (missing.empty()) return;
+  StatusPanel2->setText(missing.size() == 1 ? QStringLiteral("1 texture image missing")
+                                            : QString("%1 texture images missing")
+                                                  .arg(missing.size()));
+  QStringList names;
+  for (const std::string& name : missing) names << QString::fromLocal8Bit(name);
+  StatusPanel2->setToolTip("Drawn plain, no image found: " + names.join(", "));
 }
 
 void TForm1::DeleteSkelet() {
@@ -137,6 +210,11 @@ void TForm1::AddSkelet(int sphereParts, float sphereWidth, float boneWidth) {
   State.CurrentJoint = 0;
   ListBoxUpdate1(false, 0);
   if (Panel1->isHidden()) Panel1->show();
+}
+
+void TForm1::Texturefolders1Click() {
+  QStringList folders = TextureFolders;
+  if (dialogs_->EditFolderList("Texture folders", folders)) TextureFolders = folders;
 }
 
 void TForm1::File1Click() {

@@ -8,11 +8,13 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <limits>
 #ifdef Q_OS_UNIX
@@ -21,12 +23,19 @@
 #endif
 
 #include "widgets/AskInteger.h"
+#include "widgets/FolderListDialog.h"
 
 void ApplyStartFolderRule(TFileDialog& dialog, const QString& firstFolder) {
   if (dialog.InitialDir.isEmpty() && dialog.FileName.isEmpty()) dialog.InitialDir = firstFolder;
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::vector<std::string> LocalPaths(const QStringList& paths) {
+  std::vector<std::string> local;
+  for (const QString& path : paths) local.push_back(LocalPath(path));
+  return local;
+}
 
 QString StartFolder(const TFileDialog& dialog) {
   if (!dialog.FileName.isEmpty()) {
@@ -140,6 +149,21 @@ bool QtDialogs::ChooseFolder(const QString& caption, QString& folder) {
   if (chosen.isEmpty()) return false;
   folder = chosen;
   return true;
+}
+
+bool QtDialogs::ChooseItem(const QString& caption, const QString& prompt,
+                           const QStringList& items, int& index) {
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(parent_, caption, prompt, items,
+                                               std::clamp(index, 0, int(items.size()) - 1),
+                                               false, &ok);
+  if (!ok || !items.contains(chosen)) return false;
+  index = int(items.indexOf(chosen));
+  return true;
+}
+
+bool QtDialogs::EditFolderList(const QString& caption, QStringList& folders) {
+  return ::EditFolderList(parent_, caption, folders);
 }
 
 // How long the desktop's opener may take to say whether a program took an address.

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QFileDialog;
 class QWidget;
@@ -32,6 +33,7 @@ QString StartFolder(const TFileDialog& dialog);
 QStringList QtNameFilters(const QString& barFilter);
 // A path as the file system and the std-only code take it: in the local 8-bit encoding.
 std::string LocalPath(const QString& path);
+std::vector<std::string> LocalPaths(const QStringList& paths);
 // Configures a Qt file dialog from the settings: mode, start folder, filters, the remembered
 // file preselected, default extension and overwrite confirmation for saving.
 void PrepareFileDialog(QFileDialog& box, const TFileDialog& dialog);
@@ -73,6 +75,11 @@ class TDialogs {
                           int maximum, int step) = 0;
   // A folder chooser starting at folder; on OK stores the chosen folder and returns true.
   virtual bool ChooseFolder(const QString& caption, QString& folder) = 0;
+  // A list to pick one item from, starting at index; on OK stores the choice and returns true.
+  virtual bool ChooseItem(const QString& caption, const QString& prompt, const QStringList& items,
+                          int& index) = 0;
+  // Edits a list of folders (add, remove, reorder); on OK stores the list and returns true.
+  virtual bool EditFolderList(const QString& caption, QStringList& folders) = 0;
   // Hands url to the desktop (a local HTML page opens in the browser); false when nothing took it.
   virtual bool OpenUrl(const QUrl& url) = 0;
   // The system's short warning sound.
@@ -100,6 +107,9 @@ class QtDialogs : public TDialogs {
   bool AskInteger(const QString& caption, const QString& prompt, int& value, int minimum,
                   int maximum, int step) override;
   bool ChooseFolder(const QString& caption, QString& folder) override;
+  bool ChooseItem(const QString& caption, const QString& prompt, const QStringList& items,
+                  int& index) override;
+  bool EditFolderList(const QString& caption, QStringList& folders) override;
   bool OpenUrl(const QUrl& url) override;
   void Beep() override;
   TProgramRun RunProgram(const QString& program, const QStringList& arguments,

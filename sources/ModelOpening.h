@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sources/ModelSource.h"
+
+class TGLActor;
+
+// How reading a model for opening went.
+struct ModelReading {
+  std::string Refusal;   // the strict reader's message; empty when it read the file
+  std::string FormName;  // set when the tolerant reading accepted what the strict one refused
+};
+
+// Reads source as File > Open does: strictly into strict; when that refuses the file, tolerantly
+// into tolerant, so the user can be asked whether to open it anyway. Both are fresh actors with
+// their material libraries and Cancel/Progress set. Throws EReadCancelled when cancelled.
+ModelReading ReadForOpening(TGLActor& strict, TGLActor& tolerant, const ModelSource& source,
+                            const std::vector<std::string>& userTextureFolders);

@@ -1,0 +1,87 @@
+#include "sources/SequenceList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "document/Errors.h"
+#include "document/FileIO.h"
+#include "document/SmdText.h"
+
+namespace {
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// A line with its leading blanks passed over.
+std::string_view Trimmed(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  return first == std::string_view::npos ? std::string_view() : line.substr(first);
+}
+
+bool StartsWithWord(std::string_view line, std::string_view word) {
+  return line.substr(0, word.size()) == word &&
+         (line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t');
+}
+
+}  // namespace
+
+std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames) {
+  std::string details = Number(sequence.Fps.value_or(30)) + " fps";
+  if (sequence.Loop) details += ", loop";
+  if (frames) details += ", " + std::to_string(*frames) + (*frames == 1 ? " frame" : " frames");
+  const bool missing = std::find(sequence.Exists.begin(), sequence.Exists.end(), false) !=
+                           sequence.Exists.end() ||
+                       sequence.Paths.empty();
+  if (missing) details += ", missing";
+  return sequence.Name + "   (" + details + ")";
+}
+
+std::optional<int> CountSmdFrames(const std::string& path) {
+  try {
+    const TFileBytes bytes = ReadFileBytes(path);
+    bool inSkeleton = false;
+    int frames = 0;
+    for (TLineCursor lines(bytes.View()); lines.Valid(); lines.Advance()) {
+      const std::string_view line = Trimmed(lines.Current());
+      if (!inSkeleton) {
+        inSkeleton = line == "skeleton";
+      } else if (line == "end") {
+        return frames;
+      } else if (StartsWithWord(line, "time")) {
+        ++frames;
+      }
+    }
+    return inSkeleton ? std::optional<int>(frames) : std::nullopt;
+  } catch (const EDocumentError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<int> SequenceFrames(const QcSequence& sequence) {
+  if (sequence.Paths.empty()) return std::nullopt;
+  const std::optional<int> frames = CountSmdFrames(sequence.Paths.front());
+  if (frames && sequence.FirstFrame && sequence.LastFrame && *sequence.FirstFrame >= 0 &&
+      *sequence.LastFrame >= *sequence.FirstFrame && *sequence.LastFrame < *frames)
+    return *sequence.LastFrame - *sequence.FirstFrame + 1;
+  return frames;
+}
+
+std::string QcProblemsText(const QcProject& project) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(project.Path).parent_path();
+  const size_t count = project.Problems.size();
+  std::string text = fs::path(project.Path).filename().string() + " has " +
+                     std::to_string(count) + (count == 1 ? " problem:" : " problems:");
+  for (const QcProblem& problem : project.Problems) {
+    std::string file = problem.File;
+    const fs::path relative = fs::path(file).lexically_relative(folder);
+    if (!relative.empty() && *relative.begin() != "..") file = relative.string();
+    text += "\n" + file + (problem.Line > 0 ? ":" + std::to_string(problem.Line) : "") + ": " +
+            problem.Message;
+  }
+  return text;
+}

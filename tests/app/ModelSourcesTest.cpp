@@ -1,0 +1,211 @@
+// Opening model sources as modders keep them: a .qc script's reference model with its textures
+// in the folder the script names, its sequences in the preview list, a choice between bodies,
+// SMD files in other tools' forms, the user's texture folders, and opening off the window's
+// thread with Cancel.
+#include <QImage>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/app/WindowTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A textured copy of a generated model: its one material names an image.
+std::string TexturedModel(const std::string& image) {
+  std::string text = ModelText({{"root", -1}, {"arm", 0, 1}}, 2);
+  for (size_t at = text.find("null.bmp"); at != std::string::npos; at = text.find("null.bmp"))
+    text.replace(at, 8, image);
+  return text;
+}
+
+// Writes text to folder/relative, making the folders on the way.
+QString WriteFile(const TempFolder& folder, const std::string& relative, const std::string& text) {
+  const fs::path path = LocalPath(folder.Path(relative));
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+  return QString::fromStdString(path.string());
+}
+
+void WriteImage(const QString& path) {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  fs::create_directories(fs::path(LocalPath(path)).parent_path());
+  ASSERT_TRUE(image.save(path, "BMP"));
+}
+
+// A project as modders keep it: the script includes a file that names the texture folder, the
+// reference model and the animations lie in folders of their own.
+struct Project {
+  explicit Project(const std::string& name) : folder(name) {
+    WriteFile(folder, "models/hero/shared/paths.qci", "$cdtexture \"../../textures/hero\"\n");
+    script = WriteFile(folder, "models/hero/hero.qc",
+                       "/* made by hand */\n$modelname \"hero.mdl\"\n$cd \"./\"\n"
+                       "$include \"shared/paths.qci\"\n$body \"studio\" \"meshes/hero\"\n"
+                       "$sequence \"idle\" \"anims/idle\" fps 12 loop ACT_IDLE 1\n"
+                       "$Sequence walk anims/walk LX fps 30 { event 1004 2 \"step\" }\n");
+    WriteFile(folder, "models/hero/meshes/hero.smd", TexturedModel("Skin.bmp"));
+    WriteFile(folder, "models/hero/anims/idle.smd", ModelText({{"root", -1}, {"arm", 0}}, 3, false));
+    WriteFile(folder, "models/hero/anims/walk.smd", ModelText({{"root", -1}, {"arm", 0}}, 5, false));
+    WriteImage(folder.Path("textures/hero/skin.bmp"));
+  }
+  TempFolder folder;
+  QString script;
+};
+
+QStringList Lines(const QListWidget* list) {
+  QStringList lines;
+  for (int row = 0; row < list->count(); ++row) lines << list->item(row)->text();
+  return lines;
+}
+
+}  // namespace
+
+using ModelSourcesTest = WindowFixture;
+
+TEST_F(ModelSourcesTest, AScriptOpensItsTexturedModelAndListsItsSequencesForThePreview) {
+  Project project("qc-open");
+  Open(project.script);
+  ASSERT_TRUE(dialogs->errors.empty()) << dialogs->errors[0].toStdString();
+  EXPECT_TRUE(dialogs->messages.empty());
+  ASSERT_TRUE(window->ModelLoaded());
+  EXPECT_TRUE(window->windowTitle().startsWith("hero.qc"));
+  const ImageMaterial* skin = window->GLMaterialLibrary1.Find("Skin.bmp");
+  ASSERT_NE(skin, nullptr);
+  EXPECT_FALSE(skin->image.isNull());  // found through the included $cdtexture
+  EXPECT_EQ(window->Actor1.Skeleton.Frames[0].Name, "hero.smd time 0");
+
+  window->PageControl2->setCurrentWidget(window->TabSheet6);
+  EXPECT_EQ(window->Label9->text(), "Sequences of hero.qc");
+  EXPECT_EQ(Lines(window->ListBox2),
+            (QStringList{"idle   (12 fps, loop, 3 frames)", "walk   (30 fps, 5 frames)"}));
+  const int ownFrames = window->Actor1.FrameCount();
+  window->ListBox2->setCurrentRow(1);  // plays walk on the model
+  EXPECT_EQ(window->Actor1.Animations.Count(), 2);
+  EXPECT_EQ(window->Actor1.FrameCount(), ownFrames + 5);
+  EXPECT_EQ(window->StatusPanel1->text(), "Animation Name : walk.smd Frames Count : 5");
+  EXPECT_EQ(window->Actor1.AnimationMode, aamLoop);
+  window->Addanimation1Click();  // and its context menu adds it for good
+  EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), ownFrames + 5 - 1);
+  EXPECT_TRUE(dialogs->errors.empty());
+
+  // "Choose dir" lists a folder's files again.
+  dialogs->NextFolder(QString::fromStdString(
+      (fs::path(LocalPath(project.script)).parent_path() / "anims").string()));
+  window->Button3Click();
+  EXPECT_EQ(window->Label9->text(), "Animations");
+  EXPECT_EQ(Lines(window->ListBox2), (QStringList{"idle.smd", "walk.smd"}));
+}
+
+TEST_F(ModelSourcesTest, AScriptWithSeveralBodiesAsksWhichToOpen) {
+  TempFolder folder("qc-bodies");
+  WriteFile(folder, "a.smd", ModelText({{"a", -1}}));
+  WriteFile(folder, "b.smd", ModelText({{"b", -1}, {"b2", 0}}));
+  const QString script =
+      WriteFile(folder, "two.qc",
+                "$body main a\n$bodygroup heads\n{\nstudio \"b\"\nblank\n}\n");
+  dialogs->NextItem(std::nullopt);  // cancelled: nothing opens
+  Open(script);
+  EXPECT_FALSE(window->ModelLoaded());
+  ASSERT_EQ(dialogs->shownItems.size(), 1u);
+  EXPECT_EQ(dialogs->shownItems[0].size(), 2);
+  dialogs->NextItem(1);
+  Open(script);
+  ASSERT_TRUE(window->ModelLoaded());
+  EXPECT_EQ(window->Actor1.Skeleton.RootBones[0].Name, "b");
+  EXPECT_TRUE(dialogs->errors.empty());
+}
+
+// A refusal is reported as always; when the file is in a form other tools write, the question
+// follows and Yes opens it.
+TEST_F(ModelSourcesTest, AFileInAnotherToolsFormOpensAfterTheQuestion) {
+  TempFolder folder("variant");
+  const QString model = WriteFile(folder, "model.smd", ModelText({{"root", -1}}));
+  std::string variant = "// Created by an exporter\n" + ModelText({{"root", -1}, {"arm", 0, 1}}, 2);
+  for (size_t at = variant.find("\ntime"); at != std::string::npos;
+       at = variant.find("\ntime", at + 3))
+    variant.insert(at + 1, "  ");
+  const QString path = WriteFile(folder, "variant.smd", variant);
+  Open(model);
+  const QStringList before = Lines(window->ListBox1);
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    dialogs->errors.clear();
+    dialogs->questions.clear();
+    dialogs->NextAnswer(yes);
+    Open(path);
+    ASSERT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_EQ(dialogs->errors[0], "SMD version 1 required");
+    ASSERT_EQ(dialogs->questions.size(), 1u);
+    EXPECT_TRUE(dialogs->questions[0].startsWith(
+        "This file was written in a form of SMD that other tools also write ("));
+    EXPECT_TRUE(dialogs->questions[0].endsWith("). Open it anyway?"));
+    if (!yes) EXPECT_EQ(Lines(window->ListBox1), before);
+  }
+  EXPECT_EQ(window->Actor1.FrameCount(), 2);
+  EXPECT_TRUE(window->windowTitle().startsWith("variant.smd"));
+}
+
+// Materials whose images are found nowhere are drawn plain once the user agrees, and the status
+// bar says how many there are.
+TEST_F(ModelSourcesTest, MissingImagesAreDrawnPlainAndCounted) {
+  TempFolder folder("missing-images");
+  std::string text = ModelText({{"root", -1}, {"arm", 0, 1}, {"leg", 0, 1}});
+  text.replace(text.find("null.bmp"), 8, "door01a");
+  text.replace(text.find("null.bmp"), 8, "metal02");
+  dialogs->NextAnswer(true);
+  Open(WriteFile(folder, "source.smd", text));
+  ASSERT_EQ(dialogs->errors.size(), 1u);
+  EXPECT_TRUE(dialogs->errors[0].startsWith("Could not open file: door01a\nLooked for it in: "));
+  ASSERT_TRUE(window->ModelLoaded());
+  EXPECT_TRUE(window->StatusPanel2->isVisibleTo(window.get()));
+  EXPECT_EQ(window->StatusPanel2->text(), "2 texture images missing");
+  // A model with every image found shows no such note.
+  Open(WriteFile(folder, "plain.smd", ModelText({{"root", -1}})));
+  EXPECT_FALSE(window->StatusPanel2->isVisibleTo(window.get()));
+}
+
+TEST_F(ModelSourcesTest, TheUsersTextureFoldersAreSearchedAndKept) {
+  TempFolder folder("texture-folders");
+  const QString model = WriteFile(folder, "model/model.smd", TexturedModel("paint.bmp"));
+  WriteImage(folder.Path("library/PAINT.BMP"));
+  dialogs->NextFolderList(QStringList{folder.Path("library")});
+  window->Texturefolders1Click();
+  EXPECT_EQ(window->TextureFolders, QStringList{folder.Path("library")});
+  Open(model);
+  ASSERT_TRUE(dialogs->errors.empty()) << dialogs->errors[0].toStdString();
+  ASSERT_NE(window->GLMaterialLibrary1.Find("paint.bmp"), nullptr);
+  EXPECT_FALSE(window->GLMaterialLibrary1.Find("paint.bmp")->image.isNull());
+  // Kept in the settings file for the next run; a cancelled edit changes nothing.
+  dialogs->NextFolderList(std::nullopt);
+  window->Texturefolders1Click();
+  window->SaveSettings();
+  TForm1 next;
+  next.SettingsFile = window->SettingsFile;
+  next.RestoreSettings();
+  EXPECT_EQ(next.TextureFolders, QStringList{folder.Path("library")});
+}
+
+// The open runs off the window's thread; Cancel on its progress box leaves the open document.
+TEST_F(ModelSourcesTest, ACancelledOpenLeavesTheDocumentAsItWas) {
+  TempFolder folder("cancel");
+  Open(WriteFile(folder, "small.smd", ModelText({{"root", -1}})));
+  const QStringList before = Lines(window->ListBox1);
+  const QString big = WriteFile(folder, "big.smd", ModelText({{"root", -1}, {"arm", 0}}, 200000));
+  QTimer::singleShot(0, [&] {
+    for (QProgressDialog* box : window->findChildren<QProgressDialog*>())
+      for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->text() == "Cancel") button->click();
+  });
+  Open(big);
+  EXPECT_TRUE(dialogs->errors.empty());
+  EXPECT_EQ(Lines(window->ListBox1), before);
+  EXPECT_TRUE(window->windowTitle().startsWith("small.smd"));
+  EXPECT_TRUE(window->isEnabled());
+}

@@ -1,0 +1,89 @@
+#include "view/BackgroundRead.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Holds back the user's input to one window (its menus and controls included) while installed;
+// other windows, such as the progress box, still get theirs.
+class InputBlocker : public QObject {
+ public:
+  explicit InputBlocker(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* target, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Drop:
+      case QEvent::Close:
+        break;
+      default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (widget == nullptr || widget->window() != window_) return false;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+void RunInBackground(QWidget* window, const QString& label, const std::atomic<int>& progress,
+                     std::atomic<bool>& cancel, const std::function<void()>& work) {
+  std::exception_ptr failure;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }));
+  QEventLoop loop;
+  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                   Qt::QueuedConnection);
+  const InputBlocker blocker(window);
+  QProgressDialog box(label, "Cancel", 0, 1000, window);
+  box.setWindowTitle(QApplication::applicationName());
+  box.setAutoClose(false);
+  box.setAutoReset(false);
+  box.setWindowModality(Qt::NonModal);  // the blocker holds the window; the box never spins events
+  box.setMinimumDuration(0);
+  box.cancel();  // a progress box shows itself on its own timer; this one shows when told
+  box.reset();
+  QObject::connect(&box, &QProgressDialog::canceled, [&cancel] { cancel = true; });
+  QTimer showBox;
+  showBox.setSingleShot(true);
+  QObject::connect(&showBox, &QTimer::timeout, [&] {
+    box.setValue(progress);
+    box.show();
+  });
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (box.isVisible()) box.setValue(progress);
+  });
+  thread->start();
+  showBox.start(500);
+  tick.start(50);
+  loop.exec();
+  thread->wait();
+  if (failure) std::rethrow_exception(failure);
+}
