@@ -283,10 +283,17 @@ TEST(SmdTolerant, ReadsADecompiledSourceModelLikeItsPlainForm) {
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0].MaterialName, "door01a");
   EXPECT_EQ(groups[1].MaterialName, "door01a_frame");
-  EXPECT_EQ(SmdFormName(decompiled, {"door01a", "door01a_frame"}),
+  EXPECT_EQ(SmdFormName(plainText, {}), "");
+  // Its materials name no image file: read with textures, they are drawn plain and named.
+  TGLActor textured;
+  RecordingMaterialLibrary library;
+  textured.MaterialLibrary = &library;
+  textured.Reading.Folder = FreshTempFolder("decompiled").string();
+  ASSERT_EQ(ReadTolerant(textured, decompiled, "door.smd"), "");
+  EXPECT_EQ(textured.MissingImages, (std::vector<std::string>{"door01a", "door01a_frame"}));
+  EXPECT_EQ(SmdFormName(decompiled, textured.MissingImages),
             "comment lines, blank lines, indented lines, vertex animation, materials without image "
             "files");
-  EXPECT_EQ(SmdFormName(plainText, {}), "");
 }
 
 TEST(SmdTolerant, ACancelledReadStopsBeforeChangingTheDocument) {
