@@ -29,7 +29,16 @@ constexpr const char* kFeatureNames[ffCount] = {
 
 // Where a line stands, as far as the strict reading goes: the blocks it reads, the line right
 // after the skeleton that decides whether triangles follow, and the rest it never looks at.
-enum class TBlock { Header, Nodes, BeforeSkeleton, Skeleton, AfterSkeleton, Triangles, Vertex, Done };
+enum class TBlock {
+  Header,
+  Nodes,
+  BeforeSkeleton,
+  Skeleton,
+  AfterSkeleton,
+  Triangles,
+  Vertex,
+  Done
+};
 
 class TFormScanner {
  public:

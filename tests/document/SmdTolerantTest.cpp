@@ -122,8 +122,8 @@ TEST(SmdTolerant, ReadsEachVariantLikeThePlainForm) {
     });
   };
   const Case cases[] = {
-      {"comment first line", "// Created by an exporter 2.1\n" + kPlain,
-       "SMD version 1 required", false},
+      {"comment first line", "// Created by an exporter 2.1\n" + kPlain, "SMD version 1 required",
+       false},
       {"comment after every line",
        EachLine(kPlain, [](const std::string& l) { return l + "\n// " + l + "\n"; }),
        "nodes not found", false},
@@ -141,18 +141,17 @@ TEST(SmdTolerant, ReadsEachVariantLikeThePlainForm) {
       {"indented end of the nodes", replace(kPlain, "\nend\nskeleton", "\n  end\nskeleton"),
        "List index out of bounds (2)", false},
       {"bone lines indented with tabs", replace(kPlain, "  0 1.5", "\t\t0 1.5"),
-       "time not found, got: \t\t0 1.500000 2.000000 3.000000 0.100000 0.200000 0.300000",
-       false},
+       "time not found, got: \t\t0 1.500000 2.000000 3.000000 0.100000 0.200000 0.300000", false},
       {"blanks after keywords", replace(replace(kPlain, "nodes\n", "nodes \n"), "end\n", "end\t\n"),
        "nodes not found", false},
       {"blanks after the version", replace(kPlain, "version 1\n", "version 1  \n"),
        "SMD version 1 required", false},
       {"version and number apart", replace(kPlain, "version 1\n", "version\t 1\n"),
        "SMD version 1 required", false},
-      {"time and number apart", replace(kPlain, "time ", "time\t"),
-       "time not found, got: time\t0", false},
-      {"text after time N", replace(replace(kPlain, "time 0", "time 0 // bind"), "time 5", "time 5 x"),
-       "", false},
+      {"time and number apart", replace(kPlain, "time ", "time\t"), "time not found, got: time\t0",
+       false},
+      {"text after time N",
+       replace(replace(kPlain, "time 0", "time 0 // bind"), "time 5", "time 5 x"), "", false},
       {"several spaces after time", replace(kPlain, "time ", "time   "), "", false},
       {"runs of blanks between fields",
        EachLine(kPlain, [&](const std::string& l) { return replace(l, " ", " \t  ") + "\n"; }),
@@ -343,62 +342,63 @@ TEST(SmdFormName, NamesWhatDiffersFromTheStrictForm) {
   struct Case {
     const char* name;
     std::string text;
-    std::vector<std::string> missing;
     std::string formName;
   };
   const auto replace = [](std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
     return text;
   };
+  const std::string firstCorner =
+      "0 0.000000 0.000000 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000";
   const Case cases[] = {
-      {"the plain form", kPlain, {}, ""},
-      {"empty text", "", {}, ""},
+      {"the plain form", kPlain, ""},
+      {"empty text", "", ""},
       {"CR LF, runs of blanks in vertex lines and weighted links",
-       replace(replace(kPlain, "0 0.000000 0.000000 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000",
-                       "0   0.000000\t0.000000 0.000000 0.000000 0.000000 1.000000 0.0 0.0 1 0 1.0"),
-               "\n", "\r\n"),
-       {},
+       replace(replace(kPlain, firstCorner, "0   0\t0 0 0 0 1.000000 0.0 0.0 1 0 1.0"), "\n",
+               "\r\n"),
        ""},
-      {"blank and comment lines after the last block", kPlain + "\n// done\n\n", {}, ""},
+      {"blank and comment lines after the last block", kPlain + "\n// done\n\n", ""},
       {"lines after an animation's skeleton", "version 1\nnodes\nend\nskeleton\nend\n\n// x\n  y\n",
-       {}, ""},
-      {"images missing", kPlain, {"skin.bmp"}, "materials without image files"},
-      {"comment first line", "// Created by x\n" + kPlain, {}, "comment lines"},
-      {"comment before the triangles", replace(kPlain, "triangles", "// mesh\ntriangles"), {},
+       ""},
+      {"comment first line", "// Created by x\n" + kPlain, "comment lines"},
+      {"comment before the triangles", replace(kPlain, "triangles", "// mesh\ntriangles"),
        "comment lines"},
-      {"blank line in the nodes", replace(kPlain, "  1 \"arm\"", "\n  1 \"arm\""), {},
-       "blank lines"},
-      {"indented time line", replace(kPlain, "time 5", " time 5"), {}, "indented lines"},
-      {"indented material", replace(kPlain, "face.bmp", "\tface.bmp"), {}, "indented lines"},
-      {"bone line indented with a tab", replace(kPlain, "  1 4.0", "\t1 4.0"), {},
-       "indented lines"},
-      {"indented node and bone lines", replace(kPlain, "  1 4.0", "     1 4.0"), {}, ""},
-      {"blanks after skeleton", replace(kPlain, "skeleton", "skeleton "), {}, "blanks at line ends"},
-      {"blanks after a material", replace(kPlain, "skin.bmp", "skin.bmp  "), {},
-       "blanks at line ends"},
-      {"version and number apart", replace(kPlain, "version 1", "version  1"), {},
+      {"blank line in the nodes", replace(kPlain, "  1 \"arm\"", "\n  1 \"arm\""), "blank lines"},
+      {"indented time line", replace(kPlain, "time 5", " time 5"), "indented lines"},
+      {"indented material", replace(kPlain, "face.bmp", "\tface.bmp"), "indented lines"},
+      {"bone line indented with a tab", replace(kPlain, "  1 4.0", "\t1 4.0"), "indented lines"},
+      {"indented node and bone lines", replace(kPlain, "  1 4.0", "     1 4.0"), ""},
+      {"blanks after skeleton", replace(kPlain, "skeleton", "skeleton "), "blanks at line ends"},
+      {"blanks after a material", replace(kPlain, "skin.bmp", "skin.bmp  "), "blanks at line ends"},
+      {"version and number apart", replace(kPlain, "version 1", "version  1"),
        "several blanks between fields"},
-      {"time and number apart", replace(kPlain, "time 0", "time\t0"), {},
+      {"time and number apart", replace(kPlain, "time 0", "time\t0"),
        "several blanks between fields"},
-      {"text after time N", replace(kPlain, "time 0", "time 0 frame"), {},
-       "text after frame numbers"},
+      {"text after time N", replace(kPlain, "time 0", "time 0 frame"), "text after frame numbers"},
       {"vertex animation", replace(kPlain, "triangles", "vertexanimation\ntime 0\nend\ntriangles"),
-       {}, "vertex animation"},
+       "vertex animation"},
       {"everything at once",
        "// Created by x\n\nversion\t1\nnodes\n 0 \"r\" -1\nend \nskeleton\n  time  0 here\n"
        "0 0 0 0 0 0 0\nend\nvertexanimation\nend\ntriangles\nend\n",
-       {"a"},
        "comment lines, blank lines, indented lines, blanks at line ends, several blanks between "
-       "fields, text after frame numbers, vertex animation, materials without image files"},
+       "fields, text after frame numbers, vertex animation"},
   };
-  for (const Case& c : cases) EXPECT_EQ(SmdFormName(c.text, c.missing), c.formName) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(SmdFormName(c.text, {}), c.formName) << c.name;
+    // Images found nowhere always come last.
+    const std::string missing = "materials without image files";
+    EXPECT_EQ(SmdFormName(c.text, {"skin.bmp"}),
+              c.formName.empty() ? missing : c.formName + ", " + missing)
+        << c.name;
+  }
 }
 
 // The project's own fixtures are all in the strict form: nothing in them differs.
 TEST(SmdFormName, IsEmptyForEveryStrictFixture) {
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(RIGMORA_FIXTURES)) {
-    if (entry.path().extension() != ".smd" || entry.path().parent_path().filename() == "smd_variants")
+    if (entry.path().extension() != ".smd" ||
+        entry.path().parent_path().filename() == "smd_variants")
       continue;
     const std::string text = Slurp(entry.path());
     TGLActor actor;
