@@ -120,12 +120,15 @@ void ReadModel(benchmark::State& state, const std::string& path, int triangles) 
         static_cast<double>(actor->MeshObjects.front()->Vertices.size()) / triangles;
 }
 
-void ReadModelFromBuffer(benchmark::State& state, const std::string& path) {
+// tolerant: the reading that also takes other tools' forms, on the same strict-form bytes, so its
+// cost over the strict reading shows beside it.
+void ReadModelFromBuffer(benchmark::State& state, const std::string& path, bool tolerant) {
   const TFileBytes bytes = ReadFileBytes(path);
   std::unique_ptr<TGLActor> actor;
   for (auto _ : state) {
     state.PauseTiming();
     actor = std::make_unique<TGLActor>();
+    actor->Reading.Tolerant = tolerant;
     state.ResumeTiming();
     TGLSMDVectorFile(*actor, path).LoadFromBuffer(bytes.View());
     benchmark::DoNotOptimize(actor->MeshObjects.data());
@@ -240,7 +243,8 @@ void RegisterAll() {
     const int iterations = SlowIterations(triangles, 2);
     Register("read/ours/" + label, iterations, &ReadModel, path, triangles);
     Register("read/baseline/" + label, iterations, &ReadBaseline, path);
-    Register("read/from_buffer/" + label, iterations, &ReadModelFromBuffer, path);
+    Register("read/from_buffer/" + label, iterations, &ReadModelFromBuffer, path, false);
+    Register("read/from_buffer_tolerant/" + label, iterations, &ReadModelFromBuffer, path, true);
 #ifdef RIGMORA_HAVE_ASSIMP
     Register("read/assimp/" + label, iterations, &ReadAssimp, path);
 #endif

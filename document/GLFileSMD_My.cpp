@@ -1,5 +1,7 @@
 #include "document/GLFileSMD_My.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -28,7 +30,10 @@ class TCornerMerger {
       texCoords_.FindOrInsert(VectorHash(mesh.TexCoords[t]), t, [](int) { return false; });
   }
 
-  int AddSkinVertex(int bone, const TAffineVector& position, const TAffineVector& normal) {
+  // Both forms of the reader call this and AddTexCoord for every corner; forced inline, as the
+  // compiler chose with one form, so the second form costs the strict one nothing.
+  [[gnu::always_inline]] int AddSkinVertex(int bone, const TAffineVector& position,
+                                           const TAffineVector& normal) {
     const int next = static_cast<int>(mesh_.Vertices.size());
     const int found = vertices_.FindOrInsert(VertexHash(bone, position, normal), next, [&](int k) {
       return mesh_.VertexBones[k].BoneID == bone && SameBits(mesh_.Vertices[k], position) &&
@@ -47,7 +52,7 @@ class TCornerMerger {
     mesh_.TexCoords.reserve(mesh_.TexCoords.size() + vertices);
   }
 
-  int AddTexCoord(const TAffineVector& uv) {
+  [[gnu::always_inline]] int AddTexCoord(const TAffineVector& uv) {
     const int next = static_cast<int>(mesh_.TexCoords.size());
     const int found = texCoords_.FindOrInsert(
         VectorHash(uv), next, [&](int t) { return SameBits(mesh_.TexCoords[t], uv); });
@@ -75,7 +80,83 @@ class TCornerMerger {
   TIndexHash texCoords_;
 };
 
-// Reads one SMD text into an actor; the line cursor and the fields live only for one read.
+// The lines the reader walks. The strict form takes each line as it stands. The tolerant form
+// passes over blank lines and "//" comment lines and sets aside the blanks around the others, so
+// the rest of the reader sees indented and padded lines as plain ones; being a template argument,
+// the strict form pays nothing for it. Every few thousand lines it publishes the share read and
+// honours a request to stop.
+template <bool Tolerant>
+class TReaderLines {
+ public:
+  TReaderLines(std::string_view text, const TReadSettings& reading)
+      : cursor_(text), cancel_(reading.Cancel), progress_(reading.Progress) {
+    Settle();
+  }
+
+  bool Valid() const { return cursor_.Valid(); }
+  // Throws the list index error past the last line, as TLineCursor does.
+  std::string_view Current() const {
+    if constexpr (Tolerant) {
+      if (!cursor_.Valid()) ThrowListIndexError(cursor_.Index());
+      return current_;
+    } else {
+      return cursor_.Current();
+    }
+  }
+  void Advance() {
+    cursor_.Advance();
+    Count();
+    Settle();
+  }
+  // The line's index counts every line of the text, skipped ones too, so messages name the line
+  // an editor shows.
+  int Index() const { return cursor_.Index(); }
+  size_t Offset() const { return cursor_.Offset(); }
+  size_t TextSize() const { return cursor_.TextSize(); }
+
+  // Throws EReadCancelled when asked to stop; otherwise publishes the share read so far.
+  void Checkpoint() {
+    untilCheckpoint_ = kLinesPerCheckpoint;
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw EReadCancelled();
+    if (progress_) {
+      const size_t size = TextSize();
+      progress_->store(size == 0 ? 1000 : static_cast<int>(uint64_t(Offset()) * 1000 / size),
+                       std::memory_order_relaxed);
+    }
+  }
+  void Finish() {
+    if (progress_) progress_->store(1000, std::memory_order_relaxed);
+  }
+
+ private:
+  // Often enough for a prompt cancel (a few milliseconds of reading), rarely enough to cost
+  // nothing.
+  static constexpr int kLinesPerCheckpoint = 4096;
+
+  void Count() {
+    if (--untilCheckpoint_ == 0) Checkpoint();
+  }
+
+  void Settle() {
+    if constexpr (Tolerant) {
+      for (; cursor_.Valid(); cursor_.Advance(), Count()) {
+        current_ = TrimBlanks(cursor_.Current());
+        if (!current_.empty() && current_.substr(0, 2) != "//") return;
+      }
+    }
+  }
+
+  TLineCursor cursor_;
+  std::string_view current_;  // the tolerant form's trimmed line
+  const std::atomic<bool>* cancel_;
+  std::atomic<int>* progress_;
+  int untilCheckpoint_ = kLinesPerCheckpoint;
+};
+
+// Reads one SMD text into an actor; the line cursor and the fields live only for one read. The
+// tolerant form also takes what other tools write (see TReadSettings::Tolerant); the strict one
+// keeps to the form this program writes.
+template <bool Tolerant>
 class TSmdReader {
  public:
   TSmdReader(TGLActor& actor, const std::string& resourceName, std::string_view text)
@@ -83,9 +164,10 @@ class TSmdReader {
         skeleton_(actor.Skeleton),
         resourceName_(resourceName),
         text_(text),
-        lines_(text) {}
+        lines_(text, actor.Reading) {}
 
   void Read() {
+    lines_.Checkpoint();
     ReadHeader();
     TSkeletonMeshObject& mesh = ChooseMesh();
     lines_.Advance();
@@ -101,19 +183,30 @@ class TSmdReader {
     ReadFrames();
     AddAnimationRecord(firstFrame);
     lines_.Advance();
+    if constexpr (Tolerant) SkipVertexAnimation();
     if (lines_.Valid() && lines_.Current() == "triangles") ReadTriangles(mesh);
+    lines_.Finish();
   }
 
  private:
   void ReadHeader() {
-    if (!lines_.Valid() || lines_.Current() != "version 1") Fail("SMD version 1 required");
+    if (!lines_.Valid() || !IsVersionLine(lines_.Current())) Fail("SMD version 1 required");
     lines_.Advance();
     if (!lines_.Valid() || lines_.Current() != "nodes") Fail("nodes not found");
   }
 
+  static bool IsVersionLine(std::string_view line) {
+    if constexpr (Tolerant) {
+      return line.substr(0, 7) == "version" && line.size() > 7 && IsSmdBlank(line[7]) &&
+             TrimBlanks(line.substr(7)) == "1";
+    } else {
+      return line == "version 1";
+    }
+  }
+
   // A file with triangles gets a mesh of its own; an animation needs a model loaded first.
   TSkeletonMeshObject& ChooseMesh() {
-    if (HasLineIgnoringCase(text_, "triangles")) {
+    if (HasLineIgnoringCase(text_, "triangles", Tolerant)) {
       actor_.MeshObjects.push_back(std::make_unique<TSkeletonMeshObject>());
       return *actor_.MeshObjects.back();
     }
@@ -163,10 +256,9 @@ class TSmdReader {
   void ReadFrames() {
     const size_t entries = static_cast<size_t>(skeleton_.EntryCount());
     for (std::string_view line = lines_.Current(); line != "end"; line = lines_.Current()) {
-      if (line.substr(0, 5) != "time ") Fail("time not found, got: " + std::string(line));
+      if (!IsTimeLine(line)) Fail("time not found, got: " + std::string(line));
       TSkeletonFrame& frame = skeleton_.Frames.Add();
-      frame.Name.reserve(resourceName_.size() + 1 + line.size());
-      frame.Name.append(resourceName_).append(" ").append(line);
+      NameFrame(frame, line);
       frame.Position.reserve(entries);
       frame.Rotation.reserve(entries);
       lines_.Advance();
@@ -208,8 +300,51 @@ class TSmdReader {
     frame.Rotation.resize(entries);
   }
 
+  static bool IsTimeLine(std::string_view line) {
+    if constexpr (Tolerant) {
+      return line.substr(0, 4) == "time" && (line.size() == 4 || IsSmdBlank(line[4]));
+    } else {
+      return line.substr(0, 5) == "time ";
+    }
+  }
+
+  // "<resource> time N": the tolerant form drops the blanks and any text around the number, so
+  // frames read from either form carry the same names.
+  void NameFrame(TSkeletonFrame& frame, std::string_view line) const {
+    if constexpr (Tolerant) {
+      const std::string_view rest = TrimBlanks(line.substr(4));
+      size_t length = 0;
+      while (length < rest.size() && !IsSmdBlank(rest[length])) ++length;
+      line = rest.substr(0, length);
+      frame.Name.reserve(resourceName_.size() + 6 + line.size());
+      frame.Name.append(resourceName_).append(" time ").append(line);
+    } else {
+      frame.Name.reserve(resourceName_.size() + 1 + line.size());
+      frame.Name.append(resourceName_).append(" ").append(line);
+    }
+  }
+
+  // The strict form knows bone lines by their leading space or digit; the tolerant one sees
+  // lines trimmed, and takes every line that is not a keyword (those start with a letter).
   static bool IsBoneLine(std::string_view line) {
-    return !line.empty() && (line[0] == ' ' || (line[0] >= '0' && line[0] <= '9'));
+    if constexpr (Tolerant) {
+      return !line.empty() && !IsAsciiLetter(line[0]);
+    } else {
+      return !line.empty() && (line[0] == ' ' || (line[0] >= '0' && line[0] <= '9'));
+    }
+  }
+
+  static bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+  // Shape animation blocks other tools write after the skeleton have no place in the document:
+  // each is passed over up to its "end".
+  void SkipVertexAnimation() {
+    while (lines_.Valid() && lines_.Current() == "vertexanimation") {
+      do {
+        lines_.Advance();
+      } while (lines_.Current() != "end");
+      lines_.Advance();
+    }
   }
 
   void AddAnimationRecord(int firstFrame) {
@@ -318,14 +453,18 @@ class TSmdReader {
   TSkeleton& skeleton_;
   const std::string& resourceName_;
   std::string_view text_;
-  TLineCursor lines_;
+  TReaderLines<Tolerant> lines_;
   TSmdFields fields_;
 };
 
 }  // namespace
 
 void TGLSMDVectorFile::LoadFromBuffer(std::string_view bytes) {
-  TSmdReader(Owner(), ResourceName(), bytes).Read();
+  if (Owner().Reading.Tolerant) {
+    TSmdReader<true>(Owner(), ResourceName(), bytes).Read();
+  } else {
+    TSmdReader<false>(Owner(), ResourceName(), bytes).Read();
+  }
 }
 
 void TGLSMDVectorFile::SaveToBuffer(TTextBuffer& out) { WriteSmd(Owner(), out); }

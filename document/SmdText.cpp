@@ -68,19 +68,22 @@ void TLineCursor::Advance() {
   Locate();
 }
 
-bool HasLineIgnoringCase(std::string_view text, std::string_view word) {
+bool HasLineIgnoringCase(std::string_view text, std::string_view word, bool trimBlanks) {
   for (TLineCursor lines(text); lines.Valid(); lines.Advance()) {
-    if (SameTextIgnoringCase(lines.Current(), word)) return true;
+    const std::string_view line = trimBlanks ? TrimBlanks(lines.Current()) : lines.Current();
+    if (SameTextIgnoringCase(line, word)) return true;
   }
   return false;
 }
 
-namespace {
-
-inline bool IsBlank(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 1 && u <= 32;
+std::string_view TrimBlanks(std::string_view text) {
+  size_t first = 0, last = text.size();
+  while (first < last && IsSmdBlank(text[first])) ++first;
+  while (last > first && IsSmdBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
+
+namespace {
 
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -131,7 +134,7 @@ bool ReadPlainDecimal(const char*& p, const char* end, float& value) {
     fractionDigits = static_cast<int>(p - fractionStart);
     digits += fractionDigits;
   }
-  if (digits == 0 || digits > 17 || (p < end && !IsBlank(*p) && *p != ',')) return false;
+  if (digits == 0 || digits > 17 || (p < end && !IsSmdBlank(*p) && *p != ',')) return false;
   return QuickSingle(mantissa, -fractionDigits, negative, value);
 }
 
@@ -144,14 +147,14 @@ void TSmdFields::Split(std::string_view line) {
   const char* p = line.data();
   const char* const end = p + line.size();
   while (true) {
-    while (p < end && IsBlank(*p)) ++p;
+    while (p < end && IsSmdBlank(*p)) ++p;
     if (p == end || count_ == Capacity) return;
     if (*p == '"' || *p == ',') return SplitGeneral(line);
     const char* start = p;
     float value = 0;
     bool plain = ReadPlainDecimal(p, end, value);
     if (!plain) {
-      while (p < end && !IsBlank(*p) && *p != ',') ++p;
+      while (p < end && !IsSmdBlank(*p) && *p != ',') ++p;
     }
     if (p < end && *p == ',') return SplitGeneral(line);
     fields_[count_] = {start, static_cast<size_t>(p - start)};
@@ -174,7 +177,7 @@ void TSmdFields::SplitGeneral(std::string_view line) {
       ++count_;
     }
   };
-  while (p < end && IsBlank(*p)) ++p;
+  while (p < end && IsSmdBlank(*p)) ++p;
   while (p < end && count_ < Capacity) {
     if (*p == '"') {
       const char* start = ++p;
@@ -194,14 +197,14 @@ void TSmdFields::SplitGeneral(std::string_view line) {
       if (p < end) ++p;  // the closing quote
     } else {
       const char* start = p;
-      while (p < end && !IsBlank(*p) && *p != ',') ++p;
+      while (p < end && !IsSmdBlank(*p) && *p != ',') ++p;
       add({start, static_cast<size_t>(p - start)}, false);
     }
-    while (p < end && IsBlank(*p)) ++p;
+    while (p < end && IsSmdBlank(*p)) ++p;
     if (p < end && *p == ',') {
       if (p + 1 == end) add({}, false);  // a comma closing the line leaves an empty field
       ++p;
-      while (p < end && IsBlank(*p)) ++p;
+      while (p < end && IsSmdBlank(*p)) ++p;
     }
   }
 }

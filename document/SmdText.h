@@ -31,8 +31,17 @@ class TLineCursor {
   int index_ = 0;
 };
 
-// True when any line of text equals word ignoring ASCII letter case.
-bool HasLineIgnoringCase(std::string_view text, std::string_view word);
+// True when any line of text equals word ignoring ASCII letter case; with trimBlanks, a line
+// counts once the blanks around it are set aside.
+bool HasLineIgnoringCase(std::string_view text, std::string_view word, bool trimBlanks = false);
+
+// Blanks separate the fields of a line: the space and every control character but NUL.
+inline bool IsSmdBlank(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 1 && u <= 32;
+}
+// text without the blanks at its start and at its end.
+std::string_view TrimBlanks(std::string_view text);
 
 // The fields of one line: blanks and control characters separate fields; a field starting with
 // a double quote runs to the next lone double quote ("" stands for one quote); a comma, with

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "document/FileIO.h"
+#include "document/SmdForm.h"
 #include "document/SmdWriter.h"
 #include "tests/document/SmdTestSupport.h"
 
@@ -125,6 +126,51 @@ TEST(SmdCorpus, AnimationsAddOntoTheirModel) {
   TGLActor reread;
   ASSERT_EQ(ReadSmd(reread, written, "both.smd"), "");
   ExpectSameDocument(actor, reread, "headcrab with walk");
+}
+
+}  // namespace
+
+namespace {
+
+// What a read gives, for comparing two reads of one file: the written text, frame names,
+// animations and the meshes' sizes.
+std::string Summary(const TGLActor& actor) {
+  std::string summary;
+  WriteSmd(actor, summary);
+  for (int f = 0; f < actor.Skeleton.Frames.Count(); ++f)
+    summary += actor.Skeleton.Frames[f].Name + "\n";
+  for (int a = 0; a < actor.Animations.Count(); ++a)
+    summary += actor.Animations[a].Name + "\n";
+  for (const auto& mesh : actor.MeshObjects)
+    summary += std::to_string(mesh->Vertices.size()) + " vertices\n";
+  return summary;
+}
+
+// The tolerant reading takes more than the strict one, never less and never otherwise; a real
+// file the strict reading accepts is in no other form, and one only the tolerant reading accepts
+// is.
+TEST(SmdCorpus, TheTolerantReadingAgreesWithTheStrictOne) {
+  const std::vector<fs::path> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus of real SMD files here";
+  for (const fs::path& path : files) {
+    const TFileBytes bytes = ReadFileBytes(path.string());
+    const std::string text(bytes.View());
+    TGLActor strict, tolerant;
+    tolerant.Reading.Tolerant = true;
+    const std::string strictMessage = ReadSmd(strict, text, path.filename().string());
+    const std::string tolerantMessage = ReadSmd(tolerant, text, path.filename().string());
+    const std::string form = SmdFormName(text, {});
+    if (!strictMessage.empty()) {
+      // Taken only in the tolerant reading: there is something to name.
+      if (tolerantMessage.empty()) {
+        EXPECT_NE(form, "") << path;
+      }
+      continue;
+    }
+    EXPECT_EQ(tolerantMessage, "") << path;
+    EXPECT_EQ(Summary(tolerant), Summary(strict)) << path;
+    EXPECT_EQ(form, "") << path;
+  }
 }
 
 }  // namespace
