@@ -484,7 +484,10 @@ std::vector<std::string> ReadTextureFolders(const TIniFile& file) {
 }
 
 void WriteTextureFolders(TIniFile& file, const std::vector<std::string>& folders) {
-  const int written = std::max(file.ReadInteger(kTextureFolders, "Count").value_or(0), 0);
+  const std::optional<int> stored = file.ReadInteger(kTextureFolders, "Count");
+  // A user who never chose a folder gets no section.
+  if (folders.empty() && !stored) return;
+  const int written = std::max(stored.value_or(0), 0);
   const int count = static_cast<int>(folders.size());
   file.WriteInteger(kTextureFolders, "Count", count);
   for (int k = 1; k <= count; ++k) file.WriteString(kTextureFolders, FolderKey(k), folders[k - 1]);
