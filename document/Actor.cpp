@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "document/Errors.h"
 #include "document/FileIO.h"
@@ -13,6 +14,7 @@ TGLActor::TGLActor() : Animations(this) {}
 void TGLActor::Clear() {
   Animations.Clear();
   MeshObjects.clear();
+  MissingImages.clear();
   Skeleton.Clear();
   // No frame is left to play: the range and the position start over.
   currentFrame_ = startFrame_ = endFrame_ = 0;
@@ -24,6 +26,7 @@ void TGLActor::Clear() {
 void TGLActor::SwapDocument(TGLActor& other) {
   Skeleton.Swap(other.Skeleton);
   MeshObjects.swap(other.MeshObjects);
+  MissingImages.swap(other.MissingImages);
   Animations.Swap(other.Animations);
   std::swap(currentFrame_, other.currentFrame_);
   std::swap(startFrame_, other.startFrame_);
@@ -36,7 +39,11 @@ void TGLActor::SwapDocument(TGLActor& other) {
 
 void TGLActor::ReadFile(const std::string& fileName) {
   const TVectorFileFormat& format = VectorFileFormatFor(fileName);
-  const TFileBytes bytes = ReadFileBytes(fileName);
+  // A bare name is opened from the reading folder, when one is set, so reading never needs the
+  // process's working folder (which a read on another thread must not change).
+  const bool fromFolder = !Reading.Folder.empty() && !std::filesystem::path(fileName).is_absolute();
+  const TFileBytes bytes = ReadFileBytes(
+      fromFolder ? (std::filesystem::path(Reading.Folder) / fileName).string() : fileName);
   std::unique_ptr<TVectorFile> reader = format.Create(*this, fileName);
   reader->LoadFromBuffer(bytes.View());
 }

@@ -280,9 +280,38 @@ class TSmdReader {
     if (!library || library->HasMaterial(name)) return;
     if (SameTextIgnoringCase(name, "null.bmp")) {
       library->AddTextureMaterial(name, {});
-    } else {
-      library->AddTextureMaterial(name, ResolveTextureFile(name));
+      return;
     }
+    const TReadSettings& reading = actor_.Reading;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string path = reading.Folder.empty()
+                           ? ResolveTextureFile(name)
+                           : ResolveTextureFile((fs::path(reading.Folder) / name).string());
+    std::vector<std::string> tried{
+        reading.Folder.empty() ? fs::current_path(ec).string() : reading.Folder};
+    if (!fs::exists(path, ec) && reading.FindTexture) {
+      TTextureLookup found = reading.FindTexture(name);
+      if (!found.Path.empty()) path = std::move(found.Path);
+      tried.insert(tried.end(), found.Tried.begin(), found.Tried.end());
+    }
+    if (!fs::exists(path, ec)) {
+      if (!reading.Tolerant) Fail(TextureNotFoundMessage(name, tried));
+      DrawPlain(*library, name);
+      return;
+    }
+    try {
+      library->AddTextureMaterial(name, path);
+    } catch (const EDocumentError&) {
+      if (!reading.Tolerant) throw;
+      DrawPlain(*library, name);
+    }
+  }
+
+  // A tolerant read draws a material without its image rather than refuse the model.
+  void DrawPlain(TGLMaterialLibrary& library, const std::string& name) {
+    library.AddTextureMaterial(name, {});
+    actor_.MissingImages.push_back(name);
   }
 
   TGLActor& actor_;
@@ -300,6 +329,13 @@ void TGLSMDVectorFile::LoadFromBuffer(std::string_view bytes) {
 }
 
 void TGLSMDVectorFile::SaveToBuffer(TTextBuffer& out) { WriteSmd(Owner(), out); }
+
+std::string TextureNotFoundMessage(const std::string& material,
+                                   const std::vector<std::string>& tried) {
+  std::string message = "Could not open file: " + material + "\nLooked for it in: ";
+  for (size_t k = 0; k < tried.size(); ++k) message.append(k ? ", " : "").append(tried[k]);
+  return message;
+}
 
 std::string ResolveTextureFile(const std::string& materialName) {
   namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/VectorFile.h"
 
@@ -21,3 +22,7 @@ class TGLSMDVectorFile : public TVectorFile {
 // The file to open for a material: the name itself when it exists, otherwise a file in the same
 // folder whose name differs only in ASCII letter case, otherwise the name unchanged.
 std::string ResolveTextureFile(const std::string& materialName);
+
+// "Could not open file: NAME" and a second line naming every folder looked in, in order.
+std::string TextureNotFoundMessage(const std::string& material,
+                                   const std::vector<std::string>& tried);

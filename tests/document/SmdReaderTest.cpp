@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "tests/document/SmdTestSupport.h"
 
@@ -267,9 +269,80 @@ TEST(SmdReader, AMissingTextureFailsTheRead) {
   RecordingMaterialLibrary library;
   actor.MaterialLibrary = &library;
   EXPECT_EQ(ReadSmd(actor, ChainModel(kThreeBoneLines, kOneTriangle)),
-            "Could not open file: skin.bmp");
+            "Could not open file: skin.bmp\nLooked for it in: " +
+                std::filesystem::current_path().string());
   TGLActor withoutLibrary;  // without a library textures are not opened at all
   EXPECT_EQ(ReadSmd(withoutLibrary, ChainModel(kThreeBoneLines, kOneTriangle)), "");
+}
+
+// Where a material's image is looked for: beside the file (the reading folder, never the working
+// folder once one is set), then the lookup; found nowhere, a tolerant read draws it plain.
+TEST(SmdReader, FindsTexturesThroughTheReadingFolderAndTheLookup) {
+  namespace fs = std::filesystem;
+  const auto folder = FreshTempFolder("texture-lookup");
+  fs::create_directories(folder / "model");
+  fs::create_directories(folder / "elsewhere");
+  std::ofstream(folder / "model" / "model.smd") << ChainModel(kThreeBoneLines, kOneTriangle);
+  std::ofstream(folder / "elsewhere" / "Skin.BMP") << "image";
+  const std::string elsewhere = (folder / "elsewhere").string();
+  const auto lookInElsewhere = [&](const std::string& material) {
+    const fs::path found = fs::path(elsewhere) / "Skin.BMP";
+    return TTextureLookup{material == "skin.bmp" ? found.string() : "", {elsewhere}};
+  };
+  const auto findsNothing = [&](const std::string&) {
+    return TTextureLookup{"", {elsewhere, "/nowhere"}};
+  };
+  struct Case {
+    const char* name;
+    std::function<TTextureLookup(const std::string&)> lookup;
+    bool tolerant;
+    bool besideTheFile;  // the image also lies beside the model
+    std::string message;
+    std::string imagePath;  // what the material was given
+    std::vector<std::string> missing;
+  };
+  const std::string model = (folder / "model").string();
+  const Case cases[] = {
+      {"beside wins", lookInElsewhere, false, true, "", (folder / "model" / "skin.bmp").string(),
+       {}},
+      {"found by the lookup", lookInElsewhere, false, false, "",
+       (folder / "elsewhere" / "Skin.BMP").string(), {}},
+      {"nowhere", findsNothing, false, false,
+       "Could not open file: skin.bmp\nLooked for it in: " + model + ", " + elsewhere +
+           ", /nowhere",
+       "", {}},
+      {"nowhere, tolerant", findsNothing, true, false, "", "", {"skin.bmp"}},
+      {"no lookup", nullptr, false, false,
+       "Could not open file: skin.bmp\nLooked for it in: " + model, "", {}},
+  };
+  // The working folder holds an image of the same name that must not be taken.
+  ScopedWorkingFolder working(folder / "elsewhere");
+  std::ofstream(folder / "elsewhere" / "skin.bmp") << "image";
+  for (const Case& c : cases) {
+    fs::remove(folder / "model" / "skin.bmp");
+    if (c.besideTheFile) std::ofstream(folder / "model" / "skin.bmp") << "image";
+    TGLActor actor;
+    RecordingMaterialLibrary library;
+    actor.MaterialLibrary = &library;
+    actor.Reading.Folder = model;
+    actor.Reading.FindTexture = c.lookup;
+    actor.Reading.Tolerant = c.tolerant;
+    try {
+      actor.LoadFile("model.smd");
+      EXPECT_EQ(c.message, "") << c.name;
+      ASSERT_EQ(library.added.size(), 1u) << c.name;
+      EXPECT_EQ(library.added[0].second, c.imagePath) << c.name;
+    } catch (const EDocumentError& e) {
+      EXPECT_EQ(e.what(), c.message) << c.name;
+    }
+    EXPECT_EQ(actor.MissingImages, c.missing) << c.name;
+    // The list belongs to the document: it goes with it and is emptied with it.
+    TGLActor other;
+    other.SwapDocument(actor);
+    EXPECT_EQ(other.MissingImages, c.missing) << c.name;
+    other.Clear();
+    EXPECT_TRUE(other.MissingImages.empty()) << c.name;
+  }
 }
 
 TEST(SmdReader, TakesTheVertexBoneFromTheFirstLinkOfWeightedLines) {

@@ -45,7 +45,8 @@ TEST(RigmoraSmd, TexturesAreOpenedOnlyWhenAsked) {
   EXPECT_EQ(RunTool({"info", (folder / "reference.smd").string()}).status, 0);
   const ToolRun missing = RunTool({"--textures", "info", (folder / "reference.smd").string()});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "Could not open file: Skin.bmp\n");
+  EXPECT_EQ(missing.err, "Could not open file: Skin.bmp\nLooked for it in: " +
+                             folder.string() + "\n");
   EXPECT_EQ(missing.out, "");
   // The model names Skin.bmp; the file beside it is skin.bmp.
   EXPECT_EQ(RunTool({"--textures", "info", kTiny + "reference.smd"}).status, 0);
