@@ -19,8 +19,7 @@ std::string AbsolutePath(const std::string& path);
 
 // The names in each folder listed so far, by their lower case: a script naming thousands of
 // missing files then lists each folder once.
-using TFolderNames =
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
+using TFolderNames = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
 
 // The existing file or folder that path names under any letter case of its parts, the exact
 // spelling first; empty when there is none. Lists a folder only when the exact name is missing,

@@ -54,9 +54,8 @@ class QcParser {
 
   void Read(std::string_view text, const std::string& file) {
     text = text.substr(0, text.find('\0'));  // a NUL ends the text, as it ends an SMD
-    QcTokenizer tokens(text, [&](int line, std::string message) {
-      Problem(file, line, std::move(message));
-    });
+    QcTokenizer tokens(
+        text, [&](int line, std::string message) { Problem(file, line, std::move(message)); });
     std::optional<Command> command;
     std::vector<int> open;  // the lines of the command's braces not closed yet
     bool stray = false;
@@ -96,8 +95,8 @@ class QcParser {
 
   void Finish() {
     if (dropped_)
-      project_.Problems.push_back({project_.Path, 0,
-                                   "... and " + std::to_string(dropped_) + " more problems."});
+      project_.Problems.push_back(
+          {project_.Path, 0, "... and " + std::to_string(dropped_) + " more problems."});
   }
 
  private:
@@ -159,13 +158,17 @@ class QcParser {
         return Problem(file, line, "Include loop: " + found + " is already being read.");
     if (reading_.size() > kMaxIncludeDepth || includes_ >= kMaxIncludes)
       return Problem(file, line, "Too many includes: " + found + " is not read.");
-    TFileBytes bytes;
-    try {
-      bytes = ReadFileBytes(found);
-    } catch (const EDocumentError& e) {
-      return Problem(file, line, e.what());
-    }
     ++includes_;
+    // An empty file has nothing to read, and files that tell no size (as some of the system's
+    // own do) may never end.
+    TFileBytes bytes;
+    if (const std::uintmax_t size = fs::file_size(found, ec); !ec && size > 0) {
+      try {
+        bytes = ReadFileBytes(found);
+      } catch (const EDocumentError& e) {
+        return Problem(file, line, e.what());
+      }
+    }
     project_.Includes.push_back(found);
     reading_.push_back(key);
     Read(bytes.View(), found);
@@ -188,8 +191,7 @@ class QcParser {
 
   void BodyGroup(const Command& command) {
     const std::vector<const QcToken*> words = Words(command);
-    if (words.empty())
-      return Problem(command.File, command.Name.Line, "$bodygroup needs a name.");
+    if (words.empty()) return Problem(command.File, command.Name.Line, "$bodygroup needs a name.");
     const std::string& group = words[0]->Text;
     int part = 0;  // blank parts count: they take a number of the group too
     for (size_t i = 1; i < words.size(); ++i) {
@@ -220,8 +222,8 @@ class QcParser {
     if (!ReadSequenceTokens(command.Tokens, sequence))
       return Problem(command.File, command.Name.Line, "$sequence needs a name.");
     if (sequence.Sources.empty())
-      Problem(command.File, command.Name.Line, "$sequence " + Quoted(sequence.Name) +
-                                                   " names no SMD file.");
+      Problem(command.File, command.Name.Line,
+              "$sequence " + Quoted(sequence.Name) + " names no SMD file.");
     for (const std::string& source : sequence.Sources) {
       bool exists = false;
       sequence.Paths.push_back(ResolveSmd(source, exists));
@@ -234,8 +236,8 @@ class QcParser {
   void MissingSmd(const Command& command, const std::string& name, int line,
                   const std::string& path) {
     Problem(command.File, line,
-            LowerAscii(command.Name.Text) + " " + Quoted(name) + ": the SMD file is not there: " +
-                path);
+            LowerAscii(command.Name.Text) + " " + Quoted(name) +
+                ": the SMD file is not there: " + path);
   }
 
   // The SMD a script names: relative to the $cd folder in force, ".smd" added to a name without

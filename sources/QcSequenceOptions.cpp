@@ -13,17 +13,17 @@ bool IsBrace(const QcToken& token) {
 }
 
 bool IsMotionFlag(const std::string& lower) {
-  static const std::set<std::string> flags = {
-      "x",   "y",   "z",   "xr",  "yr",  "zr",  "lx",  "ly",  "lz",
-      "lxr", "lyr", "lzr", "ax",  "ay",  "az",  "axr", "ayr", "azr"};
+  static const std::set<std::string> flags = {"x",  "y",  "z",  "xr",  "yr",  "zr",
+                                              "lx", "ly", "lz", "lxr", "lyr", "lzr",
+                                              "ax", "ay", "az", "axr", "ayr", "azr"};
   return flags.count(lower) > 0;
 }
 
 // A bare word that ends the list of files: an option, an activity, a motion flag or a number.
 bool IsOptionWord(const std::string& text) {
-  static const std::set<std::string> words = {
-      "fps",   "loop",       "frame",       "blend", "node",  "rotate", "origin",
-      "event", "transition", "rtransition", "pivot", "scale"};
+  static const std::set<std::string> words = {"fps",        "loop",        "frame",  "blend",
+                                              "node",       "rotate",      "origin", "event",
+                                              "transition", "rtransition", "pivot",  "scale"};
   const std::string lower = LowerAscii(text);
   return words.count(lower) > 0 || IsMotionFlag(lower) || lower.starts_with("act_") ||
          ParseQcNumber(text).has_value();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The words of a .qc script, one at a time: bare words, quoted words (quotes removed) and the
 // braces of blocks, with "//" and "/* */" comments skipped.

@@ -130,8 +130,7 @@ std::vector<std::string> TextureSearchFolders(const TextureSearchPlan& plan) {
   return folders;
 }
 
-TTextureLookup FindTextureIn(const std::string& material,
-                             const std::vector<std::string>& folders) {
+TTextureLookup FindTextureIn(const std::string& material, const std::vector<std::string>& folders) {
   FolderListings listings;
   return Lookup(material, folders, listings);
 }

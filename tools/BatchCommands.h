@@ -40,11 +40,12 @@ int ReportFailure(const std::string& usage) noexcept;
 bool IsBatchCommand(const std::string& command);
 
 // Runs a batch command on a fresh document read into actor: args are the command's options and
-// its MODEL; tolerant as for OpenModel. Returns the exit status: 0 when OUT was written; 1 for a reader failure, the
-// too-many-frames message (its text alone on stderr) or running out of memory; 2 for bad usage,
-// a file or folder that cannot be opened or written, a joint name that names no joint, or
-// delta/add-delta on a model without frames (a message on stderr, followed by usage when the
-// command line itself is wrong). Never throws. OUT is written only on success.
+// its MODEL, read tolerantly as asked (see OpenModel). Returns the exit status: 0 when OUT was
+// written; 1 for a reader failure, the too-many-frames message (its text alone on stderr) or
+// running out of memory; 2 for bad usage, a file or folder that cannot be opened or written, a
+// joint name that names no joint, or delta/add-delta on a model without frames (a message on
+// stderr, followed by usage when the command line itself is wrong). Never throws. OUT is
+// written only on success.
 int RunBatchCommand(TGLActor& actor, const std::string& command,
                     const std::vector<std::string>& args, const std::string& usage,
                     bool tolerant = false);

@@ -33,7 +33,8 @@ std::string Strings(const std::vector<std::string>& items) {
 std::string Lines(const std::vector<std::string>& items) {
   if (items.empty()) return "[]";
   std::string out = "[\n";
-  for (size_t i = 0; i < items.size(); ++i) out += "    " + items[i] + (i + 1 < items.size() ? ",\n" : "\n");
+  for (size_t i = 0; i < items.size(); ++i)
+    out += "    " + items[i] + (i + 1 < items.size() ? ",\n" : "\n");
   return out + "  ]";
 }
 
@@ -68,9 +69,9 @@ std::string Sequence(const QcSequence& s) {
     for (size_t i = 0; i < s.Origin->size(); ++i) origin += (i ? "," : "") + Number((*s.Origin)[i]);
     origin += "]";
   }
-  const std::string frames = s.FirstFrame ? "[" + std::to_string(*s.FirstFrame) + "," +
-                                                std::to_string(*s.LastFrame) + "]"
-                                          : "null";
+  const std::string frames =
+      s.FirstFrame ? "[" + std::to_string(*s.FirstFrame) + "," + std::to_string(*s.LastFrame) + "]"
+                   : "null";
   return "{\"name\":" + JsonString(s.Name) + ",\"files\":[" + files + "]" +
          ",\"fps\":" + Nullable(s.Fps) + ",\"loop\":" + Bool(s.Loop) + ",\"frames\":" + frames +
          ",\"motion\":" + Strings(s.Motion) + ",\"activity\":" + TextOrNull(s.Activity) +

@@ -69,4 +69,51 @@ TEST(ModelSource, PrepareReadingSetsTheFolderTheTextureSearchAndTolerance) {
   EXPECT_FALSE(actor.Reading.Tolerant);
 }
 
+// The reference model is read from its own folder, whatever the working folder is, with the
+// script's textures.
+TEST(ModelSource, ReadsTheReferenceModelWithItsTextures) {
+  const fs::path elsewhere = FreshTempFolder("model-source-read");
+  ScopedWorkingFolder inElsewhere(elsewhere);
+  const ModelSource source = ResolveModelSource(QcFixture("project/models/crab/crab.qc"));
+  TGLActor actor;
+  RecordingMaterialLibrary materials;
+  actor.MaterialLibrary = &materials;
+  PrepareReading(actor, source, {}, false);
+  ReadModelSource(actor, source);
+  ASSERT_EQ(actor.FrameCount(), 1);
+  EXPECT_EQ(actor.Skeleton.Frames[0].Name, "reference.smd time 0");
+  using Added = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(materials.added,
+            (Added{{"Skin.bmp", QcFixture("project/textures/crab/skin.bmp")}, {"null.bmp", ""}}));
+  EXPECT_EQ(fs::current_path(), elsewhere);
+}
+
+// An SMD alone: the user's folders are searched last; a tolerant read that finds nothing draws
+// the material plain and lists it.
+TEST(ModelSource, AnSmdAloneFindsTexturesInTheUsersFoldersOrListsThemMissing) {
+  const fs::path folder = FreshTempFolder("model-source-alone");
+  fs::copy_file(std::string(RIGMORA_FIXTURES) + "/tiny/reference.smd", folder / "reference.smd");
+  const ModelSource source = ResolveModelSource((folder / "reference.smd").string());
+  const struct {
+    std::vector<std::string> userFolders;
+    std::string image;
+    std::vector<std::string> missing;
+  } cases[] = {
+      {{std::string(RIGMORA_FIXTURES) + "/tiny"}, std::string(RIGMORA_FIXTURES) + "/tiny/skin.bmp",
+       {}},
+      {{}, "", {"Skin.bmp"}},
+  };
+  for (const auto& c : cases) {
+    TGLActor actor;
+    RecordingMaterialLibrary materials;
+    actor.MaterialLibrary = &materials;
+    PrepareReading(actor, source, c.userFolders, true);
+    ReadModelSource(actor, source);
+    ASSERT_FALSE(materials.added.empty());
+    EXPECT_EQ(materials.added[0].second, c.image);
+    EXPECT_EQ(actor.MissingImages, c.missing);
+  }
+  fs::remove_all(folder);
+}
+
 }  // namespace

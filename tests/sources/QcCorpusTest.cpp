@@ -34,8 +34,7 @@ TEST_F(QcCorpus, ScriptsReadWithoutProblemAndEverySmdTheyNameExists) {
     EXPECT_TRUE(fs::is_directory(project.TextureFolders[0])) << project.TextureFolders[0];
     for (const QcBody& body : project.Bodies) EXPECT_TRUE(body.Exists) << body.Path;
     for (const QcSequence& sequence : project.Sequences)
-      EXPECT_EQ(sequence.Exists, std::vector<bool>(sequence.Sources.size(), true))
-          << sequence.Name;
+      EXPECT_EQ(sequence.Exists, std::vector<bool>(sequence.Sources.size(), true)) << sequence.Name;
   }
 }
 
@@ -66,8 +65,7 @@ TEST_F(QcCorpus, ReferenceModelsReadWithTheirTexturesFound) {
     ASSERT_FALSE(materials.added.empty());
     for (const auto& [material, image] : materials.added) {
       EXPECT_TRUE(fs::is_regular_file(image)) << material << " -> " << image;
-      EXPECT_EQ(fs::path(image).parent_path(), fs::path(source.Qc->TextureFolders[0]))
-          << material;
+      EXPECT_EQ(fs::path(image).parent_path(), fs::path(source.Qc->TextureFolders[0])) << material;
     }
   }
 }

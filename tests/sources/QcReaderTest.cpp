@@ -41,7 +41,8 @@ std::string DescribeOptions(const QcSequence& s) {
     text << " blend=" << blend.Type << ":" << blend.Start << ":" << blend.End;
   if (!s.Node.empty()) text << " node=" << s.Node;
   if (s.Rotate) text << " rotate=" << *s.Rotate;
-  if (s.Origin) text << " origin=" << (*s.Origin)[0] << "," << (*s.Origin)[1] << "," << (*s.Origin)[2];
+  if (s.Origin)
+    text << " origin=" << (*s.Origin)[0] << "," << (*s.Origin)[1] << "," << (*s.Origin)[2];
   for (const QcEvent& e : s.Events)
     text << " event=" << e.Number << "@" << e.Frame << (e.Options.empty() ? "" : ":" + e.Options);
   list("other", s.Other);
@@ -109,27 +110,26 @@ TEST(QcReader, IncludesAreReadWhereTheyStandRelativeToTheOpenedScript) {
   const QcProject project = ReadQcFile(QcFixture("includes/model/model.qc"));
   EXPECT_EQ(DescribeProblems(project.Problems), "");
   EXPECT_EQ(project.ModelName, "included.mdl");
-  EXPECT_EQ(project.Includes, (std::vector<std::string>{QcFixture("includes/model/inc/first.qci"),
-                                                        QcFixture("includes/model/inc/deeper/second.qci")}));
-  EXPECT_EQ(project.TextureFolders,
-            std::vector<std::string>{QcFixture("includes/textures/skins")});
+  EXPECT_EQ(project.Includes,
+            (std::vector<std::string>{QcFixture("includes/model/inc/first.qci"),
+                                      QcFixture("includes/model/inc/deeper/second.qci")}));
+  EXPECT_EQ(project.TextureFolders, std::vector<std::string>{QcFixture("includes/textures/skins")});
   EXPECT_EQ(project.CdFolders, std::vector<std::string>{QcFixture("includes/model/inc")});
   ASSERT_EQ(project.Bodies.size(), 3u);
   EXPECT_EQ(project.Bodies[1].Name, "second");
   EXPECT_EQ(project.Bodies[1].File, QcFixture("includes/model/inc/deeper/second.qci"));
   EXPECT_EQ(project.Bodies[1].Line, 2);
   // The $cd of the include holds for the script after it.
-  EXPECT_EQ(BodyPaths(project), (std::vector<std::string>{
-                                    QcFixture("includes/model/reference.smd"),
-                                    QcFixture("includes/model/reference.smd"),
-                                    QcFixture("includes/model/inc/reference.smd")}));
+  EXPECT_EQ(BodyPaths(project),
+            (std::vector<std::string>{QcFixture("includes/model/reference.smd"),
+                                      QcFixture("includes/model/reference.smd"),
+                                      QcFixture("includes/model/inc/reference.smd")}));
 }
 
 TEST(QcReader, ModelFilesAreRelativeToTheCdFolderInForce) {
   const QcProject project = ReadCase("cd");
   EXPECT_EQ(DescribeProblems(project.Problems), "");
-  EXPECT_EQ(project.CdFolders,
-            (std::vector<std::string>{QcFixture("cd/parts"), QcFixture("cd")}));
+  EXPECT_EQ(project.CdFolders, (std::vector<std::string>{QcFixture("cd/parts"), QcFixture("cd")}));
   EXPECT_EQ(BodyPaths(project), (std::vector<std::string>{QcFixture("cd/reference.smd"),
                                                           QcFixture("cd/parts/reference.smd")}));
   const std::vector<std::string> expected = {
@@ -181,31 +181,43 @@ TEST(QcReader, ReportsProblemsWithFileAndLine) {
     size_t bodies;
     size_t sequences;
   } cases[] = {
-      {"self_include", {{"model.qc", 2, "Include loop: {dir}/model.qc is already being read."}}, 1, 0},
+      {"self_include",
+       {{"model.qc", 2, "Include loop: {dir}/model.qc is already being read."}},
+       1,
+       0},
       {"include_loop", {{"b.qci", 2, "Include loop: {dir}/a.qci is already being read."}}, 1, 0},
-      {"missing_include", {{"model.qc", 2, "The included file is not there: {dir}/nothere.qci"}}, 1, 0},
+      {"missing_include",
+       {{"model.qc", 2, "The included file is not there: {dir}/nothere.qci"}},
+       1,
+       0},
       {"unterminated_comment",
-       {{"model.qc", 2, "The comment \"/*\" is never closed: the rest of the file is skipped."}}, 1, 0},
+       {{"model.qc", 2, "The comment \"/*\" is never closed: the rest of the file is skipped."}},
+       1,
+       0},
       {"unterminated_quote", {{"model.qc", 1, "A quote is not closed on its line."}}, 1, 0},
       {"unbalanced",
        {{"model.qc", 2, "This \"{\" is never closed."},
         {"model.qc", 4, "This \"}\" closes no block."}},
-       1, 1},
+       1,
+       1},
       {"missing_smd",
        {{"model.qc", 1, "$body \"studio\": the SMD file is not there: {dir}/nothere.smd"},
         {"model.qc", 2, "$sequence \"idle\": the SMD file is not there: {dir}/anims/gone.smd"}},
-       1, 1},
+       1,
+       1},
       {"cdtexture",
        {{"model.qc", 2, "$cdtexture names a file, not a folder: {dir}/skin.bmp"},
         {"model.qc", 3, "The texture folder is not there: {dir}/nofolder"}},
-       1, 0},
+       1,
+       0},
       {"text_outside", {{"model.qc", 1, "Text outside any command: \"studio\""}}, 1, 0},
       {"empty_commands",
        {{"model.qc", 1, "$body needs a name and a file."},
         {"model.qc", 2, "$sequence needs a name."},
         {"model.qc", 3, "$include needs a file name."},
         {"model.qc", 4, "studio needs a file."}},
-       0, 0},
+       0,
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,7 +255,8 @@ TEST(QcReader, AScriptThatCannotBeReadGivesOneProblem) {
 
 TEST(QcReader, ScriptsAreNamedDotQcInAnyLetterCase) {
   for (const char* path : {"a.qc", "dir/B.QC", ".Qc"}) EXPECT_TRUE(IsQcPath(path)) << path;
-  for (const char* path : {"a.qci", "a.smd", "qc", "a.qc/b", ""}) EXPECT_FALSE(IsQcPath(path)) << path;
+  for (const char* path : {"a.qci", "a.smd", "qc", "a.qc/b", ""})
+    EXPECT_FALSE(IsQcPath(path)) << path;
 }
 
 TEST(QcReader, ANulByteEndsTheText) {
@@ -272,7 +285,7 @@ TEST(QcReader, IncludesNestedBeyondAnyRealProjectStop) {
 // kept to a readable number.
 TEST(QcReader, GarbageGivesNoBodyAndABoundedProblemList) {
   const char* const pieces[] = {"$",  "$sequence ", "$cd ", "$include ", "{", "}", "\"", "\n",
-                                "/*", "*/",         "//",   " event ",   "0", " ", "x", "$bo"};
+                                "/*", "*/",         "//",   " event ",   "0", " ", "x",  "$bo"};
   std::mt19937 random(7);
   std::string text;
   text.reserve(10u << 20);

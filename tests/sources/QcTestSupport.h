@@ -8,9 +8,7 @@
 #include "sources/QcReader.h"
 
 // The .qc fixtures: tests/fixtures/qc/<case>/.
-inline std::filesystem::path QcFixtures() {
-  return std::filesystem::path(RIGMORA_FIXTURES) / "qc";
-}
+inline std::filesystem::path QcFixtures() { return std::filesystem::path(RIGMORA_FIXTURES) / "qc"; }
 
 // A path under the fixtures as the reader resolves it.
 inline std::string QcFixture(const std::string& relative) {

@@ -90,13 +90,13 @@ TEST(FindTextureIn, LooksInEachFolderUnderAnyLetterCaseAndGuessesMissingExtensio
     const char* found;  // empty: none
     size_t tried;
   } cases[] = {
-      {"skin.bmp", "a/Skin.BMP", 1},   // the first folder, under another letter case
-      {"face", "b/face.tga", 2},       // no extension: .bmp, .tga, .png guessed
-      {"face.bmp", "", 2},             // an extension is never replaced
-      {"eyes", "a/eyes.png", 1},       // the folder order comes before the guesses
+      {"skin.bmp", "a/Skin.BMP", 1},  // the first folder, under another letter case
+      {"face", "b/face.tga", 2},      // no extension: .bmp, .tga, .png guessed
+      {"face.bmp", "", 2},            // an extension is never replaced
+      {"eyes", "a/eyes.png", 1},      // the folder order comes before the guesses
       {"sub\\cloth.bmp", "a/sub/Cloth.bmp", 1},
-      {"belt.bmp", "b/belt.bmp", 2},   // a folder of that name is no image
-      {"hair.bmp", "a/hair.bmp", 1},   // the exact spelling first
+      {"belt.bmp", "b/belt.bmp", 2},  // a folder of that name is no image
+      {"hair.bmp", "a/hair.bmp", 1},  // the exact spelling first
       {"Hair.bmp", "a/Hair.bmp", 1},
   };
   for (const auto& c : cases) {
