@@ -52,23 +52,40 @@ TEST(RigmoraSmd, TexturesAreOpenedOnlyWhenAsked) {
   EXPECT_EQ(RunTool({"--textures", "info", kTiny + "reference.smd"}).status, 0);
 }
 
-// A model whose images are found nowhere is read with --tolerant, its materials drawn plain.
-TEST(RigmoraSmd, TolerantReadsAModelWithoutItsImages) {
+// A model or an animation whose images are found nowhere is read with --tolerant, its materials
+// drawn plain, by every command.
+TEST(RigmoraSmd, TolerantReadsFilesWithoutTheirImages) {
   const fs::path folder = FreshTempFolder("tool-tolerant");
   fs::copy_file(kTiny + "reference.smd", folder / "reference.smd");
   const std::string model = (folder / "reference.smd").string();
-  const fs::path out = folder / "out.smd";
-  const std::vector<std::vector<std::string>> commands = {
-      {"--tolerant", "--textures", "info", model},
-      {"--textures", "write", out.string(), model, "--tolerant"},
-      {"--textures", "--tolerant", "save", "--with-model", "--out", out.string(), model},
+  const std::string textured = kTiny + "reference.smd";
+  // An animation with triangles of its own, naming an image that is nowhere.
+  std::string anim = Slurp(textured);
+  for (size_t at = 0; (at = anim.find("Skin.bmp", at)) != std::string::npos;)
+    anim.replace(at, 8, "Gone.bmp");
+  std::ofstream(folder / "anim.smd") << anim;
+  const std::string animPath = (folder / "anim.smd").string();
+  const std::string out = (folder / "out.smd").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--tolerant", "--textures", "info", model}, 0},
+      {{"--textures", "write", out, model, "--tolerant"}, 0},
+      {{"--textures", "--tolerant", "save", "--with-model", "--out", out, model}, 0},
+      {{"--textures", "--tolerant", "info", textured, animPath}, 0},
+      {{"--textures", "--tolerant", "save", "--add", animPath, "--out", out, textured}, 0},
+      {{"--textures", "info", model}, 1},
+      {{"--textures", "info", textured, animPath}, 1},
+      {{"--textures", "save", "--add", animPath, "--out", out, textured}, 1},
   };
-  for (const auto& args : commands) {
-    const ToolRun run = RunTool(args);
-    EXPECT_EQ(run.status, 0) << args[2] << run.err;
-    EXPECT_EQ(run.err, "");
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[2] << " " << c.args.back() << run.err;
+    if (c.status == 0) {
+      EXPECT_EQ(run.err, "");
+    }
   }
-  EXPECT_EQ(RunTool({"--textures", "info", model}).status, 1);
 }
 
 const std::string kProject = std::string(RIGMORA_FIXTURES) + "/qc/project";
