@@ -120,7 +120,7 @@ class QcParser {
       if (words.size() < 2) {
         Problem(command.File, command.Name.Line, "$body needs a name and a file.");
       } else {
-        AddBody(command, words[0]->Text, words[0]->Text, *words[1]);
+        AddBody(command, words[0]->Text, words[0]->Text, words[1]->Text, command.Name.Line);
       }
     } else if (name == "$bodygroup") {
       BodyGroup(command);
@@ -202,16 +202,19 @@ class QcParser {
         ++part;
         if (i + 1 == words.size())
           return Problem(command.File, words[i]->Line, "studio needs a file.");
-        AddBody(command, group, group + " " + std::to_string(part), *words[++i]);
+        AddBody(command, group, group + " " + std::to_string(part), words[i + 1]->Text,
+                words[i]->Line);
+        ++i;
       }
     }
   }
 
+  // line: the command's, or the studio line's within a $bodygroup.
   void AddBody(const Command& command, const std::string& group, const std::string& name,
-               const QcToken& source) {
-    QcBody body{group, name, source.Text, {}, false, command.File, source.Line};
-    body.Path = ResolveSmd(source.Text, body.Exists);
-    if (!body.Exists) MissingSmd(command, name, source.Line, body.Path);
+               const std::string& source, int line) {
+    QcBody body{group, name, source, {}, false, command.File, line};
+    body.Path = ResolveSmd(source, body.Exists);
+    if (!body.Exists) MissingSmd(command, name, line, body.Path);
     project_.Bodies.push_back(std::move(body));
   }
 

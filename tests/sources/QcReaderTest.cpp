@@ -61,6 +61,7 @@ TEST(QcReader, ReadsCommandsInAnyLetterCaseAroundCommentsAndQuotes) {
   EXPECT_EQ(body.Path, QcFixture("commands/reference.smd"));
   EXPECT_TRUE(body.Exists);
   EXPECT_EQ(body.File, project.Path);
+  EXPECT_EQ(body.Line, 6);  // the command's line
   ASSERT_EQ(project.Sequences.size(), 2u);  // the commented-out one is not among them
   EXPECT_EQ(project.Sequences[0].Name, "idle");
   EXPECT_EQ(DescribeOptions(project.Sequences[0]), "files=idle fps=15 loop");
