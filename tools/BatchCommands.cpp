@@ -15,6 +15,7 @@
 #include "exchange/Delta.h"
 #include "exchange/OpenedState.h"
 #include "exchange/SaveAnimation.h"
+#include "sources/ModelSource.h"
 #include "timeline/InBetween.h"
 #include "timeline/RecalcJoint.h"
 #include "tools/SmdInfo.h"
@@ -196,6 +197,19 @@ void MustOpen(const std::string& path) {
   }
 }
 
+void OpenModel(TGLActor& actor, const std::string& model, bool tolerant) {
+  try {
+    const ModelSource source = ResolveModelSource(model);
+    PrepareReading(actor, source, {}, tolerant);
+    ReadModelSource(actor, source);
+  } catch (const EDocumentError& e) {
+    throw CommandError{e.what()};
+  }
+  // Animations are named on the command line relative to where it runs, each read from its own
+  // folder; the model's folder would find a file of the same name beside the model instead.
+  actor.Reading.Folder.clear();
+}
+
 int ReportFailure(const std::string& usage) noexcept {
   // Only fixed texts and the exception's own: a message must get out when memory has run out.
   try {
@@ -226,7 +240,8 @@ int ReportFailure(const std::string& usage) noexcept {
 bool IsBatchCommand(const std::string& command) { return Commands().count(command) > 0; }
 
 int RunBatchCommand(TGLActor& actor, const std::string& command,
-                    const std::vector<std::string>& args, const std::string& usage) {
+                    const std::vector<std::string>& args, const std::string& usage,
+                    bool tolerant) {
   try {
     const Parsed parsed = Parse(Commands().at(command), args);
     // Checked before anything is read, so no late usage error leaves half a run behind.
@@ -239,11 +254,7 @@ int RunBatchCommand(TGLActor& actor, const std::string& command,
     MustOpen(parsed.model);
     for (const std::string& anim : parsed.adds) MustOpen(anim);
     if (parsed.Has("--delta")) MustOpen(parsed.Value("--delta"));
-    try {
-      ReadLikeEditor(actor, parsed.model, false);
-    } catch (const EDocumentError& e) {
-      throw CommandError{e.what()};
-    }
+    OpenModel(actor, parsed.model, tolerant);
     EditSession state;
     SetUpOpenedState(actor, state);
     Run(actor, state, command, parsed);

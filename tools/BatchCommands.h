@@ -24,6 +24,12 @@ struct CommandError {
 // a missing file is told apart from one the reader refuses.
 void MustOpen(const std::string& path);
 
+// Reads MODEL into actor as File > Open does: an SMD, or the first reference model of a .qc
+// script with the script's texture folders searched; tolerant as asked. Afterwards the reads that
+// follow (the animations) are tolerant alike and relative to their own folders. Throws
+// CommandError with the reader's or the script's message.
+void OpenModel(TGLActor& actor, const std::string& model, bool tolerant);
+
 // Ends a failed command from inside a catch block: prints the message of the exception being
 // handled on stderr (usage too when a UsageError asks for it) and returns its exit status:
 // 2 for UsageError and file-system errors, 1 for CommandError, running out of memory and any
@@ -34,10 +40,12 @@ int ReportFailure(const std::string& usage) noexcept;
 bool IsBatchCommand(const std::string& command);
 
 // Runs a batch command on a fresh document read into actor: args are the command's options and
-// its MODEL. Returns the exit status: 0 when OUT was written; 1 for a reader failure, the
-// too-many-frames message (its text alone on stderr) or running out of memory; 2 for bad usage,
-// a file or folder that cannot be opened or written, a joint name that names no joint, or
-// delta/add-delta on a model without frames (a message on stderr, followed by usage when the
-// command line itself is wrong). Never throws. OUT is written only on success.
+// its MODEL, read tolerantly as asked (see OpenModel). Returns the exit status: 0 when OUT was
+// written; 1 for a reader failure, the too-many-frames message (its text alone on stderr) or
+// running out of memory; 2 for bad usage, a file or folder that cannot be opened or written, a
+// joint name that names no joint, or delta/add-delta on a model without frames (a message on
+// stderr, followed by usage when the command line itself is wrong). Never throws. OUT is
+// written only on success.
 int RunBatchCommand(TGLActor& actor, const std::string& command,
-                    const std::vector<std::string>& args, const std::string& usage);
+                    const std::vector<std::string>& args, const std::string& usage,
+                    bool tolerant = false);

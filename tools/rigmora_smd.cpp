@@ -10,18 +10,24 @@
 #include "document/Actor.h"
 #include "document/Errors.h"
 #include "scene/ImageMaterialLibrary.h"
+#include "sources/QcReader.h"
 #include "tools/BatchCommands.h"
+#include "tools/QcJson.h"
 #include "tools/SmdInfo.h"
 
 namespace {
 
 const std::string kUsage =
     std::string(
-        "usage: rigmora-smd [--textures] info MODEL [ANIM...]\n"
-        "       rigmora-smd [--textures] write OUT MODEL [ANIM...]\n") +
+        "usage: rigmora-smd [--textures] [--tolerant] info MODEL [ANIM...]\n"
+        "       rigmora-smd [--textures] [--tolerant] write OUT MODEL [ANIM...]\n"
+        "       rigmora-smd qc SCRIPT.qc\n") +
     kBatchUsage +
     "\n"
-    "Every command opens MODEL as the editor's File > Open does.\n"
+    "Every command opens MODEL as the editor's File > Open does. MODEL is an SMD, or a .qc\n"
+    "script: its first reference model ($body, or a $bodygroup's studio line) is read, and\n"
+    "textures not beside it are looked for in the script's $cdtexture folders and in\n"
+    "textures/<name> folders near it.\n"
     "info   adds each ANIM with the reader alone (one animation entry per file) and prints a\n"
     "       JSON summary of the document.\n"
     "write  does the same and saves the whole document (triangles, frame 0 shown) to OUT.\n"
@@ -34,11 +40,19 @@ const std::string kUsage =
     "  add-delta  Add delta of DELTA: all joints, or only joint NAME and the joints below it\n"
     "  inbetween  Add middle frames: N (1..200) frames after frame F, eased by V (-50..50)\n"
     "  recalc     Recalc selected join: joint NAME and below over frames F..L, eased by V\n"
+    "qc     prints a JSON summary of the script and the files it includes: model name, texture\n"
+    "       folders, bodies and sequences with their files resolved (and whether they exist),\n"
+    "       sequence options and events, and the problems found. Exit status 0 when the script\n"
+    "       was read, problems or not; 2 when it cannot be opened.\n"
     "Exit status: 0 done (OUT written); 1 the file was refused or frames do not fit (the\n"
     "message alone on stderr), or memory ran out; 2 bad usage, a file or folder that cannot be\n"
     "opened or written, an unknown joint, or a model without frames. OUT is written only on\n"
     "success.\n"
-    "--textures  also opens the texture images the triangles name.\n";
+    "--textures and --tolerant go with any command that reads MODEL:\n"
+    "--textures  also opens the texture images the triangles name.\n"
+    "--tolerant  also accepts the forms of SMD other tools write (comments, blank lines,\n"
+    "            indentation, ...), for MODEL and every ANIM; images found nowhere are drawn\n"
+    "            plain instead of refusing the file.\n";
 
 // Image plugins report details on their own; the reader's message is what scripts get to read.
 void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -49,7 +63,7 @@ int Usage() {
 }
 
 // info and write: MODEL and each ANIM through the reader alone, then the summary or OUT.
-int RunDocumentCommand(const std::vector<std::string>& args, bool textures) {
+int RunDocumentCommand(const std::vector<std::string>& args, bool textures, bool tolerant) {
   const bool write = args[0] == "write";
   const size_t firstModel = write ? 2 : 1;
   qInstallMessageHandler(DropQtMessages);
@@ -59,8 +73,8 @@ int RunDocumentCommand(const std::vector<std::string>& args, bool textures) {
   try {
     const std::string out = write ? std::filesystem::absolute(args[1]).string() : std::string();
     for (size_t i = firstModel; i < args.size(); ++i) MustOpen(args[i]);
+    OpenModel(actor, args[firstModel], tolerant);
     try {
-      ReadLikeEditor(actor, args[firstModel], false);
       for (size_t i = firstModel + 1; i < args.size(); ++i) ReadLikeEditor(actor, args[i], true);
     } catch (const EDocumentError& e) {
       throw CommandError{e.what()};
@@ -81,12 +95,25 @@ int RunDocumentCommand(const std::vector<std::string>& args, bool textures) {
   return 0;
 }
 
+// qc: the script's summary; problems in it are part of the summary, not a failure.
+int RunQcCommand(const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage();
+  try {
+    MustOpen(args[1]);
+    const std::string json = QcProjectJson(ReadQcFile(args[1]));
+    std::fwrite(json.data(), 1, json.size(), stdout);
+  } catch (...) {
+    return ReportFailure(kUsage);
+  }
+  return 0;
+}
+
 int RunCommandLine(std::vector<std::string> args) {
-  bool textures = false;
+  bool textures = false, tolerant = false;
   std::erase_if(args, [&](const std::string& a) {
-    if (a != "--textures") return false;
-    textures = true;
-    return true;
+    if (a == "--textures") return textures = true;
+    if (a == "--tolerant") return tolerant = true;
+    return false;
   });
   if (args.empty()) return Usage();
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
@@ -99,11 +126,12 @@ int RunCommandLine(std::vector<std::string> args) {
     TGLActor actor;
     ImageMaterialLibrary materials;
     if (textures) actor.MaterialLibrary = &materials;
-    return RunBatchCommand(actor, command, {args.begin() + 1, args.end()}, kUsage);
+    return RunBatchCommand(actor, command, {args.begin() + 1, args.end()}, kUsage, tolerant);
   }
+  if (command == "qc") return RunQcCommand(args);
   const bool write = command == "write";
   if ((command != "info" && !write) || args.size() < (write ? 3u : 2u)) return Usage();
-  return RunDocumentCommand(args, textures);
+  return RunDocumentCommand(args, textures, tolerant);
 }
 
 }  // namespace

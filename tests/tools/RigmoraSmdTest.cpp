@@ -52,6 +52,108 @@ TEST(RigmoraSmd, TexturesAreOpenedOnlyWhenAsked) {
   EXPECT_EQ(RunTool({"--textures", "info", kTiny + "reference.smd"}).status, 0);
 }
 
+// A model or an animation whose images are found nowhere is read with --tolerant, its materials
+// drawn plain, by every command.
+TEST(RigmoraSmd, TolerantReadsFilesWithoutTheirImages) {
+  const fs::path folder = FreshTempFolder("tool-tolerant");
+  fs::copy_file(kTiny + "reference.smd", folder / "reference.smd");
+  const std::string model = (folder / "reference.smd").string();
+  const std::string textured = kTiny + "reference.smd";
+  // An animation with triangles of its own, naming an image that is nowhere.
+  std::string anim = Slurp(textured);
+  for (size_t at = 0; (at = anim.find("Skin.bmp", at)) != std::string::npos;)
+    anim.replace(at, 8, "Gone.bmp");
+  std::ofstream(folder / "anim.smd") << anim;
+  const std::string animPath = (folder / "anim.smd").string();
+  const std::string out = (folder / "out.smd").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--tolerant", "--textures", "info", model}, 0},
+      {{"--textures", "write", out, model, "--tolerant"}, 0},
+      {{"--textures", "--tolerant", "save", "--with-model", "--out", out, model}, 0},
+      {{"--textures", "--tolerant", "info", textured, animPath}, 0},
+      {{"--textures", "--tolerant", "save", "--add", animPath, "--out", out, textured}, 0},
+      {{"--textures", "info", model}, 1},
+      {{"--textures", "info", textured, animPath}, 1},
+      {{"--textures", "save", "--add", animPath, "--out", out, textured}, 1},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[2] << " " << c.args.back() << run.err;
+    if (c.status == 0) {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+const std::string kProject = std::string(RIGMORA_FIXTURES) + "/qc/project";
+const std::string kCrab = kProject + "/models/crab/crab.qc";
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(RigmoraSmdQc, PrintsTheScriptItsIncludesAndProblemsAsJson) {
+  const ToolRun run = RunTool({"qc", kCrab});
+  EXPECT_EQ(run.status, 0);  // the animation it misses is listed, not a failure
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReplaceAll(run.out, kProject, "{project}"), Slurp(kProject + "/expected.json"));
+}
+
+TEST(RigmoraSmdQc, AScriptThatCannotBeOpenedExitsWithTwo) {
+  const std::string missing = kProject + "/missing.qc";
+  const ToolRun run = RunTool({"qc", missing});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "rigmora-smd: Cannot open file \"" + missing + "\". No such file or directory\n");
+  EXPECT_EQ(run.out, "");
+}
+
+// A script where a command takes MODEL: its reference model, with its textures found through
+// the script's texture folder; opened directly, the SMD finds them through the script near it.
+TEST(RigmoraSmdQc, EveryCommandTakesAScriptAsModel) {
+  const std::string walk = kProject + "/models/crab/animations/walk.smd";
+  const std::string smd = kProject + "/models/crab/meshes/reference.smd";
+  for (const std::string& model : {kCrab, smd}) {
+    const ToolRun run = RunTool({"--textures", "info", model, walk});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Slurp(kTiny + "info.json")) << model;
+  }
+  const fs::path folder = FreshTempFolder("tool-qc-model");
+  const std::string fromScript = (folder / "script.smd").string();
+  const std::string fromSmd = (folder / "smd.smd").string();
+  EXPECT_EQ(RunTool({"--textures", "save", "--with-model", "--add", walk, "--out", fromScript,
+                     kCrab})
+                .status,
+            0);
+  EXPECT_EQ(RunTool({"save", "--with-model", "--add", walk, "--out", fromSmd, smd}).status, 0);
+  EXPECT_EQ(Slurp(fromScript), Slurp(fromSmd));
+  EXPECT_FALSE(Slurp(fromSmd).empty());
+  // The model needs no working folder: every path is absolute and the folder is gone.
+  const fs::path gone = folder / "gone";
+  const std::string goneFolder = "mkdir -p " + ShellQuoted(gone.string()) + " && cd " +
+                                 ShellQuoted(gone.string()) + " && rmdir " +
+                                 ShellQuoted(gone.string()) + " && ";
+  const ToolRun run = RunTool({"--textures", "info", kCrab}, goneFolder);
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(RigmoraSmdQc, AScriptWithoutAModelIsRefused) {
+  const std::string script = std::string(RIGMORA_FIXTURES) + "/qc/problems/empty_commands/model.qc";
+  const fs::path out = FreshTempFolder("tool-qc-no-model") / "out.smd";
+  for (const auto& args : {std::vector<std::string>{"info", script},
+                           {"save", "--out", out.string(), script}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "The script names no reference model ($body or $bodygroup).\n");
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
 // Files are named in whatever bytes the file system holds; the summary stays valid JSON.
 TEST(RigmoraSmd, InfoShowsFileNamesAsText) {
   const struct {
@@ -83,7 +185,8 @@ TEST(RigmoraSmd, ReaderFailuresPrintTheMessageAlone) {
 
 TEST(RigmoraSmd, BadUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> usages = {
-      {}, {"info"}, {"write", "out.smd"}, {"convert", "a.smd"}, {"--textures"}};
+      {},          {"info"},      {"write", "out.smd"}, {"convert", "a.smd"},
+      {"--textures"}, {"--tolerant"}, {"qc"},              {"qc", "a.qc", "b.qc"}};
   for (const auto& args : usages) {
     const ToolRun run = RunTool(args);
     EXPECT_EQ(run.status, 2);
@@ -217,11 +320,12 @@ TEST(RigmoraSmdBatch, FailuresExitWithTheirStatusAndWriteNothing) {
        memoryLimit},
       {{"save", "--out", out, "--add", big, model}, 1, "rigmora-smd: out of memory\n", memoryLimit},
       {{"write", out, model, big}, 1, "rigmora-smd: out of memory\n", memoryLimit},
-      {{"save", "--out", out, model},
+      // The model is read from its own folder; an animation still needs the working folder.
+      {{"save", "--out", out, "--add", longDelta, model},
        2,
        "rigmora-smd: filesystem error: cannot get current path",
        workingFolderGone},
-      {{"write", out, model},
+      {{"write", out, model, longDelta},
        2,
        "rigmora-smd: filesystem error: cannot get current path",
        workingFolderGone},
