@@ -315,6 +315,8 @@ class TForm1 : public QMainWindow {
   QColor ColorDialog1Color;
   // Options > "Texture folders…": searched, in order, for texture images found nowhere else.
   QStringList TextureFolders;
+  // Milliseconds an open reads before its progress box shows.
+  int OpenProgressDelay = 500;
 
   QTimer Timer1;
   Cadencer GLCadencer1;

@@ -48,7 +48,8 @@ class InputBlocker : public QObject {
 }  // namespace
 
 void RunInBackground(QWidget* window, const QString& label, const std::atomic<int>& progress,
-                     std::atomic<bool>& cancel, const std::function<void()>& work) {
+                     std::atomic<bool>& cancel, const std::function<void()>& work,
+                     int boxDelay) {
   std::exception_ptr failure;
   std::unique_ptr<QThread> thread(QThread::create([&] {
     try {
@@ -61,27 +62,26 @@ void RunInBackground(QWidget* window, const QString& label, const std::atomic<in
   QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
                    Qt::QueuedConnection);
   const InputBlocker blocker(window);
-  QProgressDialog box(label, "Cancel", 0, 1000, window);
-  box.setWindowTitle(QApplication::applicationName());
-  box.setAutoClose(false);
-  box.setAutoReset(false);
-  box.setWindowModality(Qt::NonModal);  // the blocker holds the window; the box never spins events
-  box.setMinimumDuration(0);
-  box.cancel();  // a progress box shows itself on its own timer; this one shows when told
-  box.reset();
-  QObject::connect(&box, &QProgressDialog::canceled, [&cancel] { cancel = true; });
+  // Made only when needed: a box that comes and goes would move the focus for nothing.
+  std::unique_ptr<QProgressDialog> box;
   QTimer showBox;
   showBox.setSingleShot(true);
   QObject::connect(&showBox, &QTimer::timeout, [&] {
-    box.setValue(progress);
-    box.show();
+    box = std::make_unique<QProgressDialog>(label, "Cancel", 0, 1000, window);
+    box->setWindowTitle(QApplication::applicationName());
+    box->setAutoClose(false);
+    box->setAutoReset(false);
+    box->setWindowModality(Qt::NonModal);  // the blocker holds the window; the box spins nothing
+    QObject::connect(box.get(), &QProgressDialog::canceled, [&cancel] { cancel = true; });
+    box->setValue(progress);
+    box->show();
   });
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (box.isVisible()) box.setValue(progress);
+    if (box) box->setValue(progress);
   });
   thread->start();
-  showBox.start(500);
+  showBox.start(boxDelay);
   tick.start(50);
   loop.exec();
   thread->wait();

@@ -57,7 +57,8 @@ void TForm1::OpenModelFile(const QString& path) {
                       openCancel_, [&] {
                         reading = ReadForOpening(strict, tolerant, *source,
                                                  LocalPaths(TextureFolders));
-                      });
+                      },
+                      OpenProgressDelay);
     } catch (const EReadCancelled&) {
       return;
     }

@@ -198,12 +198,16 @@ TEST_F(ModelSourcesTest, ACancelledOpenLeavesTheDocumentAsItWas) {
   Open(WriteFile(folder, "small.smd", ModelText({{"root", -1}})));
   const QStringList before = Lines(window->ListBox1);
   const QString big = WriteFile(folder, "big.smd", ModelText({{"root", -1}, {"arm", 0}}, 200000));
-  QTimer::singleShot(0, [&] {
+  window->OpenProgressDelay = 0;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
     for (QProgressDialog* box : window->findChildren<QProgressDialog*>())
       for (QPushButton* button : box->findChildren<QPushButton*>())
-        if (button->text() == "Cancel") button->click();
+        if (button->text() == "Cancel" && button->isVisible()) button->click();
   });
+  press.start(1);
   Open(big);
+  press.stop();
   EXPECT_TRUE(dialogs->errors.empty());
   EXPECT_EQ(Lines(window->ListBox1), before);
   EXPECT_TRUE(window->windowTitle().startsWith("small.smd"));

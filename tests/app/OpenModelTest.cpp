@@ -222,7 +222,7 @@ TEST_F(OpenModelTest, ARefusedFileKeepsTheOpenDocumentAndTheWindowAsTheyWere) {
   struct Case {
     const char* file;
     std::string text;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"anim.smd", ModelText({{"a", -1}, {"b", 0}}, 2, false),
@@ -230,7 +230,8 @@ TEST_F(OpenModelTest, ARefusedFileKeepsTheOpenDocumentAndTheWindowAsTheyWere) {
       {"old.smd", "version 2\n", "SMD version 1 required"},
       {"texture.smd",
        ModelText({{"a", -1}}).replace(ModelText({{"a", -1}}).find("null.bmp"), 8, "gone.bmp"),
-       "Could not open file: gone.bmp"},
+       "Could not open file: gone.bmp\nLooked for it in: " +
+           std::filesystem::path(LocalPath(folder.Path(""))).parent_path().string()},
       {"triangle.smd",
        "version 1\nnodes\n  0 \"a\" -1\nend\nskeleton\ntime 0\n  0 0 0 0 0 0 0\nend\n"
        "triangles\nnull.bmp\n  7 0 0 0 0 0 1 0 0\n  0 1 0 0 0 0 1 0 0\n  0 0 1 0 0 0 1 0 0\nend\n",
@@ -253,6 +254,7 @@ TEST_F(OpenModelTest, ARefusedFileKeepsTheOpenDocumentAndTheWindowAsTheyWere) {
         // Unsaved work on frame 2, joint "arm".
         window->Actor1.Skeleton.Frames[2].Rotation[1].X = 0.5f;
         window->ListBoxUpdate1(false, 2);
+        window->ListBox1Click();
         window->Timer1Timer();
       }
       const WindowPicture before = Picture(*window, FrameLines());
@@ -282,7 +284,7 @@ TEST_F(OpenModelTest, AFileThatVanishedKeepsTheOpenDocument) {
   TempFolder folder("vanished");
   Open(folder.Path("gone.smd"));
   ASSERT_EQ(dialogs->errors.size(), 1u);
-  EXPECT_TRUE(dialogs->errors[0].startsWith("Cannot open file \"gone.smd\""))
+  EXPECT_TRUE(dialogs->errors[0].startsWith("Cannot open file \"" + folder.Path("gone.smd") + "\""))
       << dialogs->errors[0].toStdString();
   EXPECT_TRUE(window->ModelLoaded());
   EXPECT_EQ(window->State.DocumentName, "reference.smd");
