@@ -281,11 +281,13 @@ QWidget* TForm1::BuildPreviewTab() {
   auto* top = new QHBoxLayout;
   Button3 = new QPushButton("Choose dir", tab);
   top->addWidget(Button3);
-  Label9 = new QLabel("Animations", tab);
-  top->addWidget(Label9, 1);
+  top->addStretch(1);
   CheckBox6 = MakeCheck(tab, "fix animation", false);
   top->addWidget(CheckBox6);
   column->addLayout(top);
+  // On a line of its own: it names the script whose sequences are listed.
+  Label9 = new QLabel("Animations", tab);
+  column->addWidget(Label9);
   ListBox2 = new QListWidget(tab);
   ListBox2->setObjectName("ListBox2");
   ListBox2->setAccessibleName("Animations");
