@@ -139,6 +139,15 @@ QString UnreadFileText(const QString& path, const TIniLoad& loaded) {
 
 }  // namespace
 
+QStringList TForm1::StoredTextureFolders() {
+  QStringList folders;
+  const TIniLoad loaded = TIniFile::Load(LocalPath(DefaultSettingsFile()));
+  if (!loaded.Writable()) return folders;
+  for (const std::string& folder : ReadTextureFolders(loaded.File))
+    folders << QFile::decodeName(QByteArray::fromStdString(folder));
+  return folders;
+}
+
 QString TForm1::DefaultSettingsFile() {
   QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   if (name.isEmpty()) name = QStringLiteral("rigmora");

@@ -172,6 +172,7 @@
 #include "editing/EditSession.h"
 #include "sources/ModelSource.h"
 #include "view/MarkerTree.h"
+#include "view/ModelRead.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FrameListBox.h"
 
@@ -369,7 +370,11 @@ class TForm1 : public QMainWindow {
   // box with Cancel shows after half a second); a refusal shows the reader's message, then, when
   // the tolerant reading accepts the file, asks whether to open it anyway. A refused or cancelled
   // open leaves the open document as it was.
-  void OpenModelFile(const QString& path);
+  // started: the read of path already under way (see StartEarlyRead).
+  void OpenModelFile(const QString& path, std::unique_ptr<ModelRead> started = nullptr);
+  // The texture folders kept in the default settings file, for a read that starts before the
+  // window.
+  static QStringList StoredTextureFolders();
   // The question asked before opening a file in a form of SMD other tools write.
   static QString TolerantQuestion(const QString& formName);
   // Options > "Texture folders…": edits the folders searched for texture images.
@@ -694,6 +699,4 @@ class TForm1 : public QMainWindow {
   QMetaObject::Connection treeChange_;
   std::vector<QTreeWidgetItem*> treeNodes_;  // by absolute index
   QWidget* shownPage_ = nullptr;             // PageControl2's page before the current one
-  std::atomic<bool> openCancel_ = false;     // the open's Cancel was pressed
-  std::atomic<int> openProgress_ = 0;        // the open's reading, in thousandths
 };

@@ -40,10 +40,14 @@ int main(int argc, char* argv[]) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName("Rigmora");
+  // One optional argument: a model to open at start, as File > Open would. Its reading starts
+  // first, so it runs while the window and OpenGL start.
+  const QStringList arguments = QApplication::arguments();
+  std::unique_ptr<ModelRead> early;
+  if (arguments.size() > 1)
+    early = StartEarlyRead(arguments.at(1), TForm1::StoredTextureFolders());
   TForm1 Form1;
   Form1.show();
-  // One optional argument: a model to open at start, as File > Open would.
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) Form1.OpenModelFile(arguments.at(1));
+  if (arguments.size() > 1) Form1.OpenModelFile(arguments.at(1), std::move(early));
   return application.exec();
 }

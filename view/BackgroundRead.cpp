@@ -6,7 +6,6 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -47,20 +46,11 @@ class InputBlocker : public QObject {
 
 }  // namespace
 
-void RunInBackground(QWidget* window, const QString& label, const std::atomic<int>& progress,
-                     std::atomic<bool>& cancel, const std::function<void()>& work,
-                     int boxDelay) {
-  std::exception_ptr failure;
-  std::unique_ptr<QThread> thread(QThread::create([&] {
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }));
+void WaitInBackground(QWidget* window, const QString& label, QThread& thread,
+                      const std::atomic<int>& progress, std::atomic<bool>& cancel,
+                      int boxDelay) {
   QEventLoop loop;
-  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
-                   Qt::QueuedConnection);
+  QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
   const InputBlocker blocker(window);
   // Made only when needed: a box that comes and goes would move the focus for nothing.
   std::unique_ptr<QProgressDialog> box;
@@ -80,10 +70,10 @@ void RunInBackground(QWidget* window, const QString& label, const std::atomic<in
   QObject::connect(&tick, &QTimer::timeout, [&] {
     if (box) box->setValue(progress);
   });
-  thread->start();
+  if (!thread.isRunning() && !thread.isFinished()) thread.start();
   showBox.start(boxDelay);
   tick.start(50);
-  loop.exec();
-  thread->wait();
-  if (failure) std::rethrow_exception(failure);
+  // A thread that ended before the connection was made never says so.
+  if (!thread.isFinished()) loop.exec();
+  thread.wait();
 }

@@ -16,6 +16,7 @@
 #include "sources/ModelOpening.h"
 #include "sources/SequenceList.h"
 #include "view/BackgroundRead.h"
+#include "view/ModelRead.h"
 #include "scene/OpenTrace.h"
 #include "scene/SceneViewer.h"
 #include "widgets/FrameListBox.h"
@@ -30,35 +31,27 @@ void TForm1::OpenFile1Click() {
   });
 }
 
-void TForm1::OpenModelFile(const QString& path) {
-  Guarded([this, path] {
+void TForm1::OpenModelFile(const QString& path, std::unique_ptr<ModelRead> started) {
+  Guarded([this, path, &started] {
     open_trace::Mark("open");
-    std::optional<ModelSource> source = ChooseModelSource(path);
-    if (!source) return;
-    // The model is read into a fresh document, off the window's thread, and takes the open one's
+    // The model is read into fresh documents, off the window's thread, and takes the open one's
     // place only once it has been read completely: a refused or cancelled file leaves the open
     // document, the window and the title exactly as they were.
-    const auto fresh = [this](TGLActor& actor, ImageMaterialLibrary& materials) {
-      actor.Reference = Actor1.Reference;
-      actor.Options = Actor1.Options;
-      actor.MaterialLibrary = &materials;
-      actor.Reading.Cancel = &openCancel_;
-      actor.Reading.Progress = &openProgress_;
-    };
-    TGLActor strict, tolerant;
-    ImageMaterialLibrary strictMaterials, tolerantMaterials;
-    fresh(strict, strictMaterials);
-    fresh(tolerant, tolerantMaterials);
-    openCancel_ = false;
-    openProgress_ = 0;
+    std::unique_ptr<ModelRead> read = std::move(started);
+    if (!read) {
+      std::optional<ModelSource> source = ChooseModelSource(path);
+      if (!source) return;
+      read = std::make_unique<ModelRead>(std::move(*source), TextureFolders);
+      for (TGLActor* actor : {&read->Strict, &read->Tolerant}) {
+        actor->Reference = Actor1.Reference;
+        actor->Options = Actor1.Options;
+      }
+    }
+    WaitInBackground(this, "Opening " + QFileInfo(path).fileName() + "...", *read->Thread(),
+                     read->Progress, read->Cancel, OpenProgressDelay);
     ModelReading reading;
     try {
-      RunInBackground(this, "Opening " + QFileInfo(path).fileName() + "...", openProgress_,
-                      openCancel_, [&] {
-                        reading = ReadForOpening(strict, tolerant, *source,
-                                                 LocalPaths(TextureFolders));
-                      },
-                      OpenProgressDelay);
+      reading = read->Result();
     } catch (const EReadCancelled&) {
       return;
     }
@@ -71,10 +64,11 @@ void TForm1::OpenModelFile(const QString& path) {
         return;
       tolerantOpen = true;
     }
-    TGLActor& read = tolerantOpen ? tolerant : strict;
-    if (read.Skeleton.Frames.Count() == 0)
+    TGLActor& document = tolerantOpen ? read->Tolerant : read->Strict;
+    if (document.Skeleton.Frames.Count() == 0)
       throw EDocumentError("The model has no skeleton frame to show.");
-    ShowOpenedModel(path, *source, read, tolerantOpen ? tolerantMaterials : strictMaterials);
+    ShowOpenedModel(path, read->Source, document,
+                    tolerantOpen ? read->TolerantMaterials : read->StrictMaterials);
   });
 }
 
