@@ -72,6 +72,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::string script = EnsureProject();
   const std::string model = rigmora_bench::EnsureModelFile(kModelTriangles);
+  {
+    // The first read of a process grows the heap, which would be charged to whichever case runs
+    // first.
+    TGLActor warm;
+    warm.LoadFile(model);
+  }
   Register("open_qc_project_70_sequences", 0, OpenProject, script);
   Register("open_reference_smd_alone", 0, OpenReferenceAlone, model, false);
   Register("read_qc_script_alone", 0, ReadScriptAlone, script);
