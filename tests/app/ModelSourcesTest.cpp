@@ -213,3 +213,49 @@ TEST_F(ModelSourcesTest, ACancelledOpenLeavesTheDocumentAsItWas) {
   EXPECT_TRUE(window->windowTitle().startsWith("small.smd"));
   EXPECT_TRUE(window->isEnabled());
 }
+
+// What a script gets wrong is told once the model is open; a script naming no model opens
+// nothing. Either way nothing is opened half.
+TEST_F(ModelSourcesTest, AScriptsProblemsAreToldAndNothingOpensHalf) {
+  TempFolder folder("qc-problems");
+  WriteFile(folder, "ref.smd", ModelText({{"root", -1}, {"arm", 0, 1}}));
+  WriteFile(folder, "afile", "not a folder");
+  const QString model = WriteFile(folder, "open.smd", ModelText({{"kept", -1}}, 3));
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* problem;  // in the message after opening; none: the open is refused
+  };
+  const std::string body = "$body main ref\n";
+  const Case cases[] = {
+      {"self.qc", body + "$include \"self.qc\"\n", "Include loop"},
+      {"missing.qc", body + "$include \"gone.qci\"\n", "The included file is not there"},
+      {"comment.qc", body + "/* never closed\n$sequence a ref\n", ""},
+      {"quote.qc", body + "$modelname \"open\n", ""},
+      {"sequence.qc", body + "$sequence walk lost\n", "lost"},
+      {"texture.qc", body + "$cdtexture afile\n", "names a file, not a folder"},
+      {"garbage.qc", std::string(20000, '\x07') + "{{ $$ \"\n", nullptr},
+      {"nobody.qc", "$sequence walk ref\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(model);
+    dialogs->errors.clear();
+    dialogs->messages.clear();
+    const QStringList before = Lines(window->ListBox1);
+    Open(WriteFile(folder, c.name, c.script));
+    if (c.problem == nullptr) {
+      ASSERT_EQ(dialogs->errors.size(), 1u);
+      EXPECT_EQ(dialogs->errors[0], "The script names no reference model ($body or $bodygroup).");
+      EXPECT_EQ(Lines(window->ListBox1), before);
+      EXPECT_TRUE(window->windowTitle().startsWith("open.smd"));
+      continue;
+    }
+    EXPECT_TRUE(dialogs->errors.empty());
+    EXPECT_EQ(window->Actor1.Skeleton.RootBones[0].Name, "root");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith(QString(c.name) + " has "))
+        << dialogs->messages[0].toStdString();
+    EXPECT_TRUE(dialogs->messages[0].contains(c.problem)) << dialogs->messages[0].toStdString();
+  }
+}
