@@ -5,10 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/Actor.h"
-#include "document/Errors.h"
-#include "document/GLFileSMD_My.h"
-#include "document/SmdWriter.h"
+#include "tests/fuzz/FuzzActor.h"
 
 namespace {
 
@@ -16,14 +13,6 @@ constexpr std::string_view kModel =
     "version 1\nnodes\n0 \"root\" -1\n1 \"a\" 0\n2 \"b\" 1\nend\nskeleton\ntime 0\n"
     "0 0 0 1 0 0 0\n1 0 1 0 0 0 0.5\n2 1 0 0 0.5 0 0\nend\ntriangles\nskin.bmp\n"
     "0 0 0 0 0 0 1 0 0\n1 1 0 0 0 0 1 1 0\n2 0 1 0 0 0 1 0 1\nend\n";
-
-void Exercise(TGLActor& actor) {
-  // Whatever was read, posing and writing it must be safe too.
-  actor.NotifyChanged();
-  actor.PrepareForDrawing();
-  std::string out;
-  WriteSmd(actor, out);
-}
 
 }  // namespace
 
@@ -37,15 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Exercise(actor);
   }
-  {
-    TGLActor actor;
-    TGLSMDVectorFile(actor, "model.smd").LoadFromBuffer(kModel);
-    try {
-      TGLSMDVectorFile(actor, "anim.smd").LoadFromBuffer(bytes);
-    } catch (const EDocumentError&) {
-    }
-    actor.SetCurrentFrame(actor.FrameCount() - 1);
-    Exercise(actor);
-  }
+  ReadOntoModel(kModel, bytes, false);
   return 0;
 }

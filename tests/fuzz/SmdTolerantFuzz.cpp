@@ -8,11 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/Actor.h"
-#include "document/Errors.h"
-#include "document/GLFileSMD_My.h"
 #include "document/SmdForm.h"
-#include "document/SmdWriter.h"
+#include "tests/fuzz/FuzzActor.h"
 
 namespace {
 
@@ -20,14 +17,6 @@ constexpr std::string_view kModel =
     "// a model\nversion 1\nnodes\n  0 \"root\" -1\n\t1 \"a\" 0\n2 \"b\" 1\n  end\nskeleton\n"
     "  time 0\n0 0 0 1 0 0 0\n1 0 1 0 0 0 0.5\n2 1 0 0 0.5 0 0\nend\ntriangles\nskin.bmp\n"
     "0 0 0 0 0 0 1 0 0 1 2 1\n1 1 0 0 0 0 1 1 0\n2 0 1 0 0 0 1 0 1\nend\n";
-
-void Exercise(TGLActor& actor) {
-  // Whatever was read, posing and writing it must be safe too.
-  actor.NotifyChanged();
-  actor.PrepareForDrawing();
-  std::string out;
-  WriteSmd(actor, out);
-}
 
 // Reads bytes; true with the written document and its frame names in out when the read
 // succeeded.
@@ -59,16 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     Exercise(tolerant);
   }
-  {
-    TGLActor actor;
-    actor.Reading.Tolerant = true;
-    TGLSMDVectorFile(actor, "model.smd").LoadFromBuffer(kModel);
-    try {
-      TGLSMDVectorFile(actor, "anim.smd").LoadFromBuffer(bytes);
-    } catch (const EDocumentError&) {
-    }
-    actor.SetCurrentFrame(actor.FrameCount() - 1);
-    Exercise(actor);
-  }
+  ReadOntoModel(kModel, bytes, true);
   return 0;
 }
