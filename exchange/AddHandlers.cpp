@@ -1,12 +1,15 @@
 // "Add animation" and "Add delta": the file dialogs, the questions and the outcomes of the
 // exchange logic shown in the window.
 #include <QCheckBox>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include "app/Unit1.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
+#include "document/Errors.h"
+#include "sources/ModelOpening.h"
 
 namespace {
 
@@ -30,7 +33,20 @@ void TForm1::Mergefile1Click() {
 
 void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage) {
   RunEdit("Add animation", {}, EditScope::Appended(Actor1), [&] {
-    return ::AddAnim(Actor1, State, LocalPath(path), ask, fix, showEditPage, ExchangeWindow(*this));
+    const std::string file = LocalPath(path);
+    try {
+      return ::AddAnim(Actor1, State, file, ask, fix, showEditPage, ExchangeWindow(*this));
+    } catch (const EReadCancelled&) {
+      throw;
+    } catch (const EDocumentError& refusal) {
+      // As when opening: a file in a form other tools write may be read that way once asked.
+      const std::string form = Actor1.Reading.Tolerant ? std::string() : OtherToolsForm(file);
+      if (form.empty()) throw;
+      dialogs_->ShowError(QString::fromLocal8Bit(refusal.what()));
+      if (!dialogs_->AskYesNo(TolerantQuestion(QString::fromLocal8Bit(form)))) return EditResult{};
+      const QScopedValueRollback<bool> tolerant(Actor1.Reading.Tolerant, true);
+      return ::AddAnim(Actor1, State, file, ask, fix, showEditPage, ExchangeWindow(*this));
+    }
   });
   CheckBox4->setEnabled(true);
 }

@@ -5,6 +5,15 @@
 #include "document/FileIO.h"
 #include "document/SmdForm.h"
 
+std::string OtherToolsForm(const std::string& path) {
+  try {
+    const TFileBytes bytes = ReadFileBytes(path);
+    return SmdFormName(bytes.View(), {});
+  } catch (const EDocumentError&) {
+    return {};
+  }
+}
+
 ModelReading ReadForOpening(TGLActor& strict, TGLActor& tolerant, const ModelSource& source,
                             const std::vector<std::string>& userTextureFolders) {
   ModelReading reading;

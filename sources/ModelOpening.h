@@ -13,6 +13,10 @@ struct ModelReading {
   std::string FormName;  // set when the tolerant reading accepted what the strict one refused
 };
 
+// The form of SMD other tools write that the file at path is in ("comment lines, ..."), or
+// empty when it is in the plain form or cannot be read.
+std::string OtherToolsForm(const std::string& path);
+
 // Reads source as File > Open does: strictly into strict; when that refuses the file, tolerantly
 // into tolerant, so the user can be asked whether to open it anyway. Both are fresh actors with
 // their material libraries and Cancel/Progress set. Throws EReadCancelled when cancelled.

@@ -259,3 +259,28 @@ TEST_F(ModelSourcesTest, AScriptsProblemsAreToldAndNothingOpensHalf) {
     EXPECT_TRUE(dialogs->messages[0].contains(c.problem)) << dialogs->messages[0].toStdString();
   }
 }
+
+// Adding an animation in another tool's form asks the same question; No adds nothing.
+TEST_F(ModelSourcesTest, AnAnimationInAnotherToolsFormIsAddedAfterTheQuestion) {
+  TempFolder folder("variant-add");
+  Open(WriteFile(folder, "model.smd", ModelText({{"root", -1}, {"arm", 0, 1}}, 1)));
+  std::string animation = ModelText({{"root", -1}, {"arm", 0}}, 4, false);
+  animation.insert(animation.find("time 0"), "  ");
+  const QString path = WriteFile(folder, "walk.smd", "// exported\n" + animation);
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    dialogs->errors.clear();
+    dialogs->questions.clear();
+    dialogs->NextFile(path);
+    dialogs->NextAnswer(yes);             // open it anyway?
+    if (yes) dialogs->NextAnswer(false);  // fix the slide?
+    window->Mergefile1Click();
+    ASSERT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_EQ(dialogs->errors[0], "SMD version 1 required");
+    ASSERT_GE(dialogs->questions.size(), 1u);
+    EXPECT_TRUE(dialogs->questions[0].startsWith("This file was written in a form of SMD"));
+    EXPECT_EQ(window->Actor1.FrameCount(), yes ? 5 : 1);
+    EXPECT_EQ(window->Undo1->isEnabled(), yes);
+  }
+  EXPECT_FALSE(window->Actor1.Reading.Tolerant);  // the next file is read strictly again
+}
