@@ -362,8 +362,8 @@ class TForm1 : public QMainWindow {
   static QString FrameText(int frame, int lastFrame);
 
   // ---- Opening a model (view/OpenModelHandlers.cpp) ----
-  // File > Open: once unsaved changes are seen to (SaveChangesFirst), asks for a reference SMD and
-  // opens it.
+  // File > Open: once unsaved changes are seen to (SaveChangesFirst), asks for a reference SMD or a
+  // .qc script naming one, and opens it.
   void OpenFile1Click();
   // Opens path (an SMD model, or a .qc script's reference model) as a file chosen in the open
   // dialog. The file is read off the window's thread while the window keeps painting (a progress

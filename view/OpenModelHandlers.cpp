@@ -1,5 +1,6 @@
-// Opening a reference model: clearing the old view, reading the file, building the joint tree,
-// the markers and the links, and putting the editor on frame 0 and the root joint.
+// Opening a reference model (an SMD, or the one a .qc script names): reading it off the window's
+// thread, asking about other tools' forms, clearing the old view, building the joint tree, the
+// markers and the links, and putting the editor on frame 0 and the root joint.
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
