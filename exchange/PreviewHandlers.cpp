@@ -1,5 +1,6 @@
-// The "Prevew" page: its layout switch, the folder scan with its progress box, the preview of
-// the clicked file and adding it for good, around the exchange logic's preview steps.
+// The "Prevew" page: its layout switch, the folder scan with its progress box (or the sequences
+// of the script opened), the preview of the clicked file and adding it for good, around the
+// exchange logic's preview steps.
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
