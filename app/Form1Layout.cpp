@@ -299,7 +299,7 @@ QWidget* TForm1::BuildPreviewTab() {
 
 void TForm1::BuildMenus() {
   auto item = [this](QMenu* menu, const char* caption, const QKeySequence& shortcut = {}) {
-    QAction* action = menu->addAction(QString::fromLatin1(caption));
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
     action->setShortcut(shortcut);
     return action;
   };

@@ -2,6 +2,7 @@
 // in the folder the script names, its sequences in the preview list, a choice between bodies,
 // SMD files in other tools' forms, the user's texture folders, and opening off the window's
 // thread with Cancel.
+#include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QProgressDialog>
@@ -175,6 +176,7 @@ TEST_F(ModelSourcesTest, TheUsersTextureFoldersAreSearchedAndKept) {
   TempFolder folder("texture-folders");
   const QString model = WriteFile(folder, "model/model.smd", TexturedModel("paint.bmp"));
   WriteImage(folder.Path("library/PAINT.BMP"));
+  EXPECT_EQ(window->Texturefolders1->text(), QString::fromUtf8("&Texture folders\u2026"));
   dialogs->NextFolderList(QStringList{folder.Path("library")});
   window->Texturefolders1Click();
   EXPECT_EQ(window->TextureFolders, QStringList{folder.Path("library")});
