@@ -16,17 +16,6 @@ std::string Number(double value) {
   return text;
 }
 
-// A line with its leading blanks passed over.
-std::string_view Trimmed(std::string_view line) {
-  const size_t first = line.find_first_not_of(" \t");
-  return first == std::string_view::npos ? std::string_view() : line.substr(first);
-}
-
-bool StartsWithWord(std::string_view line, std::string_view word) {
-  return line.substr(0, word.size()) == word &&
-         (line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t');
-}
-
 }  // namespace
 
 std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames) {
@@ -46,12 +35,13 @@ std::optional<int> CountSmdFrames(const std::string& path) {
     bool inSkeleton = false;
     int frames = 0;
     for (TLineCursor lines(bytes.View()); lines.Valid(); lines.Advance()) {
-      const std::string_view line = Trimmed(lines.Current());
+      // Lines as the tolerant reading sees them: a script's SMDs often come from other tools.
+      const std::string_view line = TrimBlanks(lines.Current());
       if (!inSkeleton) {
         inSkeleton = line == "skeleton";
       } else if (line == "end") {
         return frames;
-      } else if (StartsWithWord(line, "time")) {
+      } else if (line.substr(0, 4) == "time" && (line.size() == 4 || IsSmdBlank(line[4]))) {
         ++frames;
       }
     }
