@@ -5,10 +5,11 @@
 #include "document/FileIO.h"
 #include "document/SmdForm.h"
 
-std::string OtherToolsForm(const std::string& path) {
+std::string OtherToolsForm(const std::string& path,
+                           const std::vector<std::string>& missingImages) {
   try {
     const TFileBytes bytes = ReadFileBytes(path);
-    return SmdFormName(bytes.View(), {});
+    return SmdFormName(bytes.View(), missingImages);
   } catch (const EDocumentError&) {
     return {};
   }
@@ -29,8 +30,7 @@ ModelReading ReadForOpening(TGLActor& strict, TGLActor& tolerant, const ModelSou
   try {
     PrepareReading(tolerant, source, userTextureFolders, true);
     ReadModelSource(tolerant, source);
-    const TFileBytes bytes = ReadFileBytes(source.SmdPath);
-    reading.FormName = SmdFormName(bytes.View(), tolerant.MissingImages);
+    reading.FormName = OtherToolsForm(source.SmdPath, tolerant.MissingImages);
   } catch (const EReadCancelled&) {
     throw;
   } catch (const EDocumentError&) {

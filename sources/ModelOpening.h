@@ -13,9 +13,11 @@ struct ModelReading {
   std::string FormName;  // set when the tolerant reading accepted what the strict one refused
 };
 
-// The form of SMD other tools write that the file at path is in ("comment lines, ..."), or
-// empty when it is in the plain form or cannot be read.
-std::string OtherToolsForm(const std::string& path);
+// The form of SMD other tools write that the file at path is in ("comment lines, ...", with
+// "materials without image files" when missingImages has any), or empty when it is in the plain
+// form or cannot be read.
+std::string OtherToolsForm(const std::string& path,
+                           const std::vector<std::string>& missingImages = {});
 
 // Reads source as File > Open does: strictly into strict; when that refuses the file, tolerantly
 // into tolerant, so the user can be asked whether to open it anyway. Both are fresh actors with
