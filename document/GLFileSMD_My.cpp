@@ -423,17 +423,20 @@ class TSmdReader {
     std::string path = reading.Folder.empty()
                            ? ResolveTextureFile(name)
                            : ResolveTextureFile((fs::path(reading.Folder) / name).string());
-    std::vector<std::string> tried{
-        reading.Folder.empty() ? fs::current_path(ec).string() : reading.Folder};
-    if (!fs::exists(path, ec) && reading.FindTexture) {
-      TTextureLookup found = reading.FindTexture(name);
-      if (!found.Path.empty()) path = std::move(found.Path);
-      tried.insert(tried.end(), found.Tried.begin(), found.Tried.end());
-    }
     if (!fs::exists(path, ec)) {
-      if (!reading.Tolerant) Fail(TextureNotFoundMessage(name, tried));
-      DrawPlain(*library, name);
-      return;
+      TTextureLookup lookup;
+      if (reading.FindTexture) lookup = reading.FindTexture(name);
+      if (lookup.Path.empty()) {
+        if (!reading.Tolerant) {
+          std::vector<std::string> tried{
+              reading.Folder.empty() ? fs::current_path(ec).string() : reading.Folder};
+          tried.insert(tried.end(), lookup.Tried.begin(), lookup.Tried.end());
+          Fail(TextureNotFoundMessage(name, tried));
+        }
+        DrawPlain(*library, name);
+        return;
+      }
+      path = std::move(lookup.Path);
     }
     try {
       library->AddTextureMaterial(name, path);
