@@ -23,16 +23,20 @@ ModelSource ResolveModelSource(const std::string& path, int body) {
   const TFileBytes bytes = ReadFileBytes(path);
   ModelSource source;
   source.Qc = ParseQcText(bytes.View(), path);
-  const std::vector<QcBody>& bodies = source.Qc->Bodies;
-  if (bodies.empty())
+  if (source.Qc->Bodies.empty())
     throw EDocumentError("The script names no reference model ($body or $bodygroup).");
+  TakeBody(source, body);
+  return source;
+}
+
+void TakeBody(ModelSource& source, int body) {
+  const std::vector<QcBody>& bodies = source.Qc->Bodies;
   if (body < -1 || body >= static_cast<int>(bodies.size()))
     throw EDocumentError("The script names " + std::to_string(bodies.size()) +
                          " reference models; there is no model number " + std::to_string(body) +
                          ".");
   source.Body = body < 0 ? 0 : body;
   source.SmdPath = bodies[source.Body].Path;
-  return source;
 }
 
 void PrepareReading(TGLActor& actor, const ModelSource& source,

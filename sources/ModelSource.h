@@ -26,6 +26,10 @@ std::vector<std::string> BodyChoices(const QcProject& project);
 // returned: reading it gives the reader's own message.
 ModelSource ResolveModelSource(const std::string& path, int body = -1);
 
+// The same script's body number `body` (-1: the first) instead, without reading it again. Throws
+// EDocumentError as ResolveModelSource does when `body` is out of range.
+void TakeBody(ModelSource& source, int body);
+
 // Prepares actor.Reading for source: the SMD's folder, the texture search (the script's
 // $cdtexture folders, or the scripts found near the SMD, then the user's folders) and whether
 // the read is tolerant. Cancel and Progress are left as they are.

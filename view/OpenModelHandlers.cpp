@@ -91,7 +91,8 @@ std::optional<ModelSource> TForm1::ChooseModelSource(const QString& path) {
   if (!dialogs_->ChooseItem("Open model", "Reference model of " + QFileInfo(path).fileName() + ":",
                             items, body))
     return std::nullopt;
-  return body == 0 ? source : ResolveModelSource(file, body);
+  TakeBody(source, body);
+  return source;
 }
 
 void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGLActor& read,
