@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -118,9 +119,8 @@ void TForm1::Button3Click() {
 
 void TForm1::ShowScriptSequences(const std::optional<QcProject>& script) {
   if (!script && !Window.ListsScript) return;  // a folder's list stays for the next model
-  ListBox2->blockSignals(true);
+  const QSignalBlocker quiet(ListBox2);
   ListBox2->clear();
-  ListBox2->blockSignals(false);
   Window.ListsScript = script.has_value();
   Window.ScriptFramesCounted = false;
   Window.ScriptSequences = script ? script->Sequences : std::vector<QcSequence>();
@@ -129,13 +129,11 @@ void TForm1::ShowScriptSequences(const std::optional<QcProject>& script) {
     return;
   }
   Label9->setText("Sequences of " + QFileInfo(QFile::decodeName(script->Path.c_str())).fileName());
-  ListBox2->blockSignals(true);
   for (const QcSequence& sequence : Window.ScriptSequences) {
     auto* item = new QListWidgetItem(QString::fromLocal8Bit(SequenceLine(sequence, {})), ListBox2);
     if (!sequence.Paths.empty())
       item->setData(Qt::UserRole, QFile::decodeName(sequence.Paths.front().c_str()));
   }
-  ListBox2->blockSignals(false);
 }
 
 void TForm1::CountScriptFrames() {
