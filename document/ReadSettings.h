@@ -23,6 +23,13 @@ struct TReadSettings {
   // Looks for the image of a material that is not beside the file. Unset: only beside it. Runs
   // on the reading thread, so it must only look at files.
   std::function<TTextureLookup(const std::string& material)> FindTexture;
+  // Reading an animation onto a loaded model: bind the file's joints to the model's by name
+  // (ignoring ASCII case) instead of by id. Joints the model lacks are dropped; joints the file
+  // lacks take the model's rest pose (frame 0). See document/JointBinding.h.
+  bool BindByName = false;
+  // With BindByName: joints the file lacks get zeros instead of the rest pose, for a delta file
+  // (whose frames after the first are differences, so zero leaves a joint unchanged).
+  bool BindLackingAsZero = false;
   // Set from another thread to stop the read: the reader then throws EReadCancelled.
   const std::atomic<bool>* Cancel = nullptr;
   // The part of the file read so far, in thousandths, for a progress bar.

@@ -13,6 +13,7 @@ struct EditResult {
   std::vector<std::string> Messages;  // message boxes to show, in order
   bool Beep = false;                  // sound the system beep
   bool SlideFixed = false;            // the root's drift was taken out of the added frames
+  std::string Status;                 // the status bar's note, when the command has one
 
   // Done, with nothing else to show or select.
   static EditResult Changed() {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/ReadSettings.h"
+
+class TSkeleton;
+
+// How an animation's joints line up with a loaded model's: by id (as the reader adds frames) or
+// by name (as the model compiler binds them).
+
+// A line of an SMD's "nodes" block.
+struct TSmdNode {
+  int Id = 0;
+  std::string Name;
+  int Parent = -1;
+};
+
+// The nodes block of an SMD text, read in the strict or the tolerant form (as reading asks).
+// Throws EDocumentError with the reader's message when the text has no readable nodes block.
+std::vector<TSmdNode> ReadSmdNodes(std::string_view text, const TReadSettings& reading);
+
+// An animation's joints against a model's skeleton.
+struct TJointNumbering {
+  // Some joint of the file has an id that names another joint of the model, or no joint: adding
+  // by id would put its values on the wrong joint.
+  bool Differs = false;
+  int Bound = 0;                     // file joints the model has, by name
+  std::vector<std::string> Dropped;  // file joints the model lacks, in file order
+  std::vector<std::string> Lacking;  // model joints the file lacks, in the model's pre-order
+};
+TJointNumbering CompareJointNumbering(const TSkeleton& model, const std::vector<TSmdNode>& nodes);
+
+// The same for the SMD at path (relative to reading.Folder when not absolute), reading its nodes
+// block only. Throws EDocumentError with the reader's message when it cannot be read.
+TJointNumbering CompareJointNumbering(const TSkeleton& model, const std::string& path,
+                                      const TReadSettings& reading);
+
+// The status bar's note after binding by name: "Bound by name: 2 joints dropped, 3 joints given
+// the rest pose" ("1 joint" in the singular).
+std::string BindingStatusText(const TJointNumbering& numbering);
