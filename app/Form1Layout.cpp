@@ -149,6 +149,9 @@ void TForm1::BuildLayout() {
   StatusPanel1->setMinimumWidth(50);
   status->addWidget(StatusPanel0);
   status->addWidget(StatusPanel1, 1);
+  StatusPanel3 = new QLabel(status);
+  StatusPanel3->setObjectName("StatusPanel3");
+  status->addWidget(StatusPanel3);
   StatusPanel2 = new QLabel(status);
   StatusPanel2->setObjectName("StatusPanel2");
   StatusPanel2->hide();
@@ -217,9 +220,11 @@ QWidget* TForm1::BuildEditTab() {
   CheckBox3 = MakeCheck(tab, "Show skelet 1", true);
   CheckBox1 = MakeCheck(tab, "Show skelet 2", true);
   CheckBox4 = MakeCheck(tab, "Animate", false);
+  CheckBox13 = MakeCheck(tab, "Show as compiled", false);
   auto* checks = new QVBoxLayout;
   checks->setSpacing(0);
-  for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox1, CheckBox4}) checks->addWidget(box);
+  for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox1, CheckBox4, CheckBox13})
+    checks->addWidget(box);
   grid->addLayout(checks, 1, 3, 4, 1);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
@@ -281,9 +286,14 @@ QWidget* TForm1::BuildPreviewTab() {
   auto* top = new QHBoxLayout;
   Button3 = new QPushButton("Choose dir", tab);
   top->addWidget(Button3);
+  Button5 = new QPushButton("Check sequences", tab);
+  Button5->setEnabled(false);  // a script's sequences are listed
+  top->addWidget(Button5);
   top->addStretch(1);
   CheckBox6 = MakeCheck(tab, "fix animation", false);
   top->addWidget(CheckBox6);
+  CheckBox14 = MakeCheck(tab, "Show as compiled", false);
+  top->addWidget(CheckBox14);
   column->addLayout(top);
   // On a line of its own: it names the script whose sequences are listed.
   Label9 = new QLabel("Animations", tab);
@@ -353,6 +363,7 @@ void TForm1::BuildMenus() {
   DeleteFrame1 = item(PopupMenu1, "Delete frame", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
   Recalcselectedjoin1 =
       item(PopupMenu1, "Recalc selected join", QKeySequence(Qt::CTRL | Qt::Key_J));
+  Makeloopendmatchstart1 = item(PopupMenu1, "Make loop end match start");
   // The popup's shortcuts work while the frame list has the focus.
   for (QAction* action : {AddFrame1, Custom1, Addmainframe1, DeleteFrame1, Recalcselectedjoin1}) {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -66,6 +66,7 @@ TFormSettings CurrentSettings(const TForm1& form) {
   settings.ColorDialog1Color = ColorValue(form.ColorDialog1Color);
   settings.Custom1Tag = form.Custom1Tag;
   settings.TextureFolders = LocalPaths(form.TextureFolders);
+  settings.ShowAsCompiled = form.CheckBox13->isChecked();
   return settings;
 }
 
@@ -84,6 +85,7 @@ void ApplySettings(TForm1& form, const TFormSettings& settings) {
   form.TextureFolders.clear();
   for (const std::string& folder : settings.TextureFolders)
     form.TextureFolders << QFile::decodeName(QByteArray::fromStdString(folder));
+  form.CheckBox13->setChecked(settings.ShowAsCompiled);
 }
 
 int PixelsPerInch(const QScreen* screen) {

@@ -118,6 +118,7 @@ void TForm1::ConnectHandlers() {
   ConnectTimeline();
   ConnectExchange();
   ConnectPreview();
+  ConnectCompilerView();
   ConnectHelp();
   ConnectUndo();
 
@@ -188,6 +189,7 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::GLCadencer1Progress(double deltaSeconds) {
+  SequencePlaybackStep();
   Actor1.DoProgress(deltaSeconds);
   Actor1Progress();
   // A frame costs about a core on a software renderer, so the view is redrawn only during

@@ -31,6 +31,7 @@
 //   TreeView1                "Joints"                                   TreeView1Change
 //   StatusPanel0             (the frame text)                           -
 //   StatusPanel1             (the joint or animation text)              -
+//   StatusPanel3             (the sequence played: speed, loop, motion)  -
 //   StatusPanel2             (texture images missing, when any are)      -
 //
 // app/Form1Layout.cpp, BuildEditTab: tab "Edit"
@@ -49,6 +50,7 @@
 //   CheckBox3                "Show skelet 1"                            CheckBox3Click
 //   CheckBox1                "Show skelet 2"                            CheckBox1Click
 //   CheckBox4                "Animate"                                  CheckBox4Click
+//   CheckBox13               "Show as compiled"                         ShowAsCompiledClick
 //
 // app/Form1Layout.cpp, BuildOptionsTab: tab "Options"
 //   RzSpinEdit13             "Sphere parts"                             RzSpinEdit13Change
@@ -67,8 +69,10 @@
 //
 // app/Form1Layout.cpp, BuildPreviewTab: tab "Prevew"
 //   Button3                  "Choose dir"                               Button3Click
+//   Button5                  "Check sequences"                          Button5Click
 //   Label9                   "Animations"                               -
 //   CheckBox6                "fix animation"                            CheckBox6Click
+//   CheckBox14               "Show as compiled"                         ShowAsCompiledClick
 //   ListBox2                 "Animations"                               ListBox2Click
 //
 // app/Form1Layout.cpp, BuildMenus: the main menu
@@ -101,6 +105,7 @@
 //   Addmainframe1            "Add main frame"                           Addmainframe1Click
 //   DeleteFrame1             "Delete frame"                             DeleteFrame1Click
 //   Recalcselectedjoin1      "Recalc selected join"                     Recalcselectedjoin1Click
+//   Makeloopendmatchstart1   "Make loop end match start"                Makeloopendmatchstart1Click
 //   PopupMenu2               (the preview list's popup)                 -
 //   Addanimation1            "Add selected animation"                   Addanimation1Click
 //
@@ -150,6 +155,12 @@
 //   exchange/PreviewHandlers.cpp     TabSheet6Show TabSheet6Hide Button3Click ListBox2Click
 //                                    CheckBox6Click Addanimation1Click
 //   exchange/DecompilerHandlers.cpp  Decompilemodels1Click
+//   sources/CompilerViewHandlers.cpp ShowAsCompiledClick Makeloopendmatchstart1Click
+//   sources/CheckHandlers.cpp        Button5Click ListBox3Click
+//
+// sources/CheckHandlers.cpp, ShowCheckReport: the check report's window
+//   CheckReport1             "Check sequences - SCRIPT"                 -
+//   ListBox3                 "Check report"                             ListBox3Click
 
 #include <QMainWindow>
 #include <QString>
@@ -178,6 +189,7 @@
 
 class QAction;
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -218,6 +230,7 @@ class TForm1 : public QMainWindow {
   QLabel* StatusPanel0 = nullptr;  // StatusBar1, panel 0: the frame text
   QLabel* StatusPanel1 = nullptr;  // StatusBar1, panel 1: the joint or animation text
   QLabel* StatusPanel2 = nullptr;  // StatusBar1, right: how many texture images are missing
+  QLabel* StatusPanel3 = nullptr;  // StatusBar1: the sequence played, its speed, loop and motion
 
   // Editing panel.
   QTabWidget* PageControl2 = nullptr;
@@ -249,6 +262,7 @@ class TForm1 : public QMainWindow {
   QCheckBox* CheckBox3 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   QCheckBox* CheckBox4 = nullptr;
+  QCheckBox* CheckBox13 = nullptr;
 
   // Tab "Options".
   TRzSpinEdit* RzSpinEdit13 = nullptr;
@@ -267,6 +281,8 @@ class TForm1 : public QMainWindow {
 
   // Tab "Prevew".
   QPushButton* Button3 = nullptr;
+  QPushButton* Button5 = nullptr;
+  QCheckBox* CheckBox14 = nullptr;
   QCheckBox* CheckBox6 = nullptr;
   QLabel* Label9 = nullptr;
   QListWidget* ListBox2 = nullptr;
@@ -301,6 +317,11 @@ class TForm1 : public QMainWindow {
   QAction* Addmainframe1 = nullptr;
   QAction* DeleteFrame1 = nullptr;
   QAction* Recalcselectedjoin1 = nullptr;
+  QAction* Makeloopendmatchstart1 = nullptr;
+
+  // The check report's window, made when a check first shows.
+  QDialog* CheckReport1 = nullptr;
+  QListWidget* ListBox3 = nullptr;
 
   // Preview popup menu.
   QMenu* PopupMenu2 = nullptr;
@@ -566,6 +587,41 @@ class TForm1 : public QMainWindow {
   QString PreviewFileOf(const QListWidgetItem* item) const;
   // Attaches the page's handlers and its list's context menu.
   void ConnectPreview();
+
+  // ---- The compiler's view of a script's sequences (sources/CompilerViewHandlers.cpp,
+  // sources/CheckHandlers.cpp) ----
+  // The document's model came from script (none: a plain SMD): its sequences apply to the
+  // frames read from their files.
+  void SetDocumentScript(const std::optional<QcProject>& script);
+  // Finds again which frames play which sequence and shows them as compiled when asked; runs
+  // after every change of the frames.
+  void UpdateCompilerView();
+  // "Show as compiled" (either page): both boxes follow, and the frames of loops and sequences
+  // with motion flags are shown as the compiler makes them.
+  void ShowAsCompiledClick(bool checked);
+  // Playback takes the speed of the sequence at the current frame ("Animation Interval"
+  // elsewhere), and the status bar names the sequence.
+  void SequencePlaybackStep();
+  // StatusPanel3: the sequence at the current frame, "walk  30 fps  loop  LX", with the
+  // distance its motion flags take out.
+  void RefreshSequenceStatus(bool force);
+  // The context menu's "Make loop end match start": one step setting the last frame of the
+  // sequence (or added animation) at the current frame to its first, by the compiler's rules.
+  void Makeloopendmatchstart1Click();
+  // The frames of the sequence or added animation at frame, and that sequence (-1: none).
+  std::optional<SequenceRun> RunOfFrame(int frame) const;
+  // "Check sequences": every sequence of the script against the reference skeleton, shown as a
+  // list; a click plays that sequence.
+  void Button5Click();
+  // Reads the script's sequences for the check (a progress box with Cancel after half a second);
+  // none when cancelled.
+  std::optional<ProjectCheck> RunCheck();
+  // Shows check in the report window.
+  void ShowCheckReport(const ProjectCheck& check);
+  // A line of the report clicked: its sequence plays on the "Prevew" page.
+  void ListBox3Click();
+  // Attaches the handlers of the compiler's view.
+  void ConnectCompilerView();
 
   // ---- Persisted settings (app/Settings.cpp) ----
   // The settings file this window reads at its first show and writes when it closes; empty means

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "sources/CompilerRules.h"
 #include "sources/QcReader.h"
+#include "sources/SequenceCheck.h"
+#include "sources/SequenceRuns.h"
 #include "view/MarkerTree.h"
 
 class SceneNode;
@@ -22,6 +26,17 @@ struct WindowState {
   std::vector<QcSequence> ScriptSequences;
   bool ListsScript = false;
   bool ScriptFramesCounted = false;
+  std::string ListedScript;  // the path of the script listed
+  // The script the open document's model came from (none for a plain SMD): its sequences'
+  // speed, loop and motion flags apply to the frames read from their files.
+  std::optional<QcProject> Script;
+  std::vector<CompiledSequence> Compiled;  // one per sequence of Script
+  std::vector<SequenceRun> Runs;           // the document's frames that play Script's sequences
+  std::vector<int> Roots;                  // the model's root joints, as entries
+  int PreviewSequence = -1;                // the sequence the preview plays, -1: none
+  int StatusRun = -2;                      // the run the sequence status shows (-1: none)
+  // The last check of Script's sequences, when one ran.
+  std::optional<ProjectCheck> Check;
   int SavedTabsHeight = -1;
   std::uint32_t RightPressTick = 0;
   int LastMouseX = 0;  // viewport client pixels of the last drag step

@@ -234,10 +234,17 @@ TSkeletonFrame TGLActor::DisplayedPose() const {
   pose.Name = a.Name;
   pose.Position = a.Position;
   pose.Rotation = a.Rotation;
+  if (ShowFrameAs) ShowFrameAs(current, pose);
   int nextIndex = NextFrame();
   const float delta = ShownFrameDelta();
   if (delta <= 0 || nextIndex < 0 || nextIndex >= count) return pose;
-  const TSkeletonFrame& b = Skeleton.Frames[nextIndex];
+  TSkeletonFrame shownNext;
+  if (ShowFrameAs) {
+    shownNext.Position = Skeleton.Frames[nextIndex].Position;
+    shownNext.Rotation = Skeleton.Frames[nextIndex].Rotation;
+    ShowFrameAs(nextIndex, shownNext);
+  }
+  const TSkeletonFrame& b = ShowFrameAs ? shownNext : Skeleton.Frames[nextIndex];
   const float t = delta > 1 ? 1.0f : delta;
   const size_t n = std::min({pose.Position.size(), b.Position.size(), b.Rotation.size()});
   for (size_t i = 0; i < n; ++i) {

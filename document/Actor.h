@@ -48,6 +48,10 @@ class TGLActor {
   TActorAnimationReference Reference = aarSkeleton;
   bool OverlaySkeleton = false;
   unsigned Options = aoSkeletonNormalizeNormals;
+  // Changes the values a frame is shown with (never the frame itself): called with the frame's
+  // index and a copy of its values for each frame the displayed pose is built from. Whoever
+  // sets or changes it calls NotifyChanged.
+  std::function<void(int frame, TSkeletonFrame& pose)> ShowFrameAs;
   // Called when playback steps onto EndFrame or StartFrame.
   std::function<void()> OnEndFrameReached;
   std::function<void()> OnStartFrameReached;

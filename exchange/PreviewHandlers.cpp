@@ -82,6 +82,8 @@ void TForm1::TabSheet6Hide() {
   State.PlayingAnimation = 0;
   Actor1.SelectAnimation(0);
   RemovePreviewAnimation(Actor1, State);
+  Window.PreviewSequence = -1;
+  UpdateCompilerView();
   CheckBox2Click();
   CheckBox3Click();
   CheckBox4Click();
@@ -124,6 +126,7 @@ void TForm1::ShowScriptSequences(const std::optional<QcProject>& script) {
   Window.ListsScript = script.has_value();
   Window.ScriptFramesCounted = false;
   Window.ScriptSequences = script ? script->Sequences : std::vector<QcSequence>();
+  Window.ListedScript = script ? script->Path : std::string();
   if (!script) {
     Label9->setText("Animations");
     return;
@@ -139,19 +142,26 @@ void TForm1::ShowScriptSequences(const std::optional<QcProject>& script) {
 void TForm1::CountScriptFrames() {
   if (!Window.ListsScript || Window.ScriptFramesCounted) return;
   Window.ScriptFramesCounted = true;
-  // A big script's files take a while; the box shows only when they do.
+  // The check reads every sequence: its frame counts and loops are the list's. Cancelled, the
+  // frames are only counted.
+  if (!Window.Check && Window.Script && Window.Script->Path == Window.ListedScript)
+    Window.Check = RunCheck();
+  const bool checked = Window.Check && Window.Check->Script == Window.ListedScript;
   const int count = static_cast<int>(Window.ScriptSequences.size());
-  QProgressDialog progress("Counting frames...", QString(), 0, count, this);
-  progress.setWindowTitle("Prevew");
-  progress.setMinimumDuration(500);
-  progress.setWindowModality(Qt::WindowModal);
   for (int row = 0; row < count && row < ListBox2->count(); ++row) {
-    progress.setValue(row);
     const QcSequence& sequence = Window.ScriptSequences[row];
-    ListBox2->item(row)->setText(
-        QString::fromLocal8Bit(SequenceLine(sequence, SequenceFrames(sequence))));
+    std::optional<int> frames;
+    bool jumps = false;
+    if (checked && row < static_cast<int>(Window.Check->Sequences.size())) {
+      const SequenceCheck& found = Window.Check->Sequences[row];
+      if (!found.Files.empty() && found.Files.front().ReadError.empty() && found.Files.front().Exists)
+        frames = found.Files.front().Frames;
+      for (const SequenceFileCheck& file : found.Files) jumps = jumps || (file.Loop && file.Loop->Jumps());
+    } else {
+      frames = SequenceFrames(sequence);
+    }
+    ListBox2->item(row)->setText(QString::fromLocal8Bit(SequenceLine(sequence, frames, jumps)));
   }
-  progress.reset();
 }
 
 QString TForm1::PreviewFileOf(const QListWidgetItem* item) const {
@@ -164,9 +174,11 @@ void TForm1::ListBox2Click() {
   const QFileInfo file(PreviewFileOf(ListBox2->currentItem()));
   if (file.fileName().isEmpty() || !ModelLoaded()) return;
   SetMarkerTreeVisible(false);
+  Window.PreviewSequence = Window.ListsScript ? ListBox2->currentRow() : -1;
   const std::string status = StartPreview(Actor1, State, LocalPath(file.absolutePath()),
                                           LocalPath(file.fileName()), CheckBox6->isChecked());
   StatusPanel1->setText(QString::fromLocal8Bit(status));
+  UpdateCompilerView();
 }
 
 void TForm1::CheckBox6Click() {

@@ -18,7 +18,7 @@ std::string Number(double value) {
 
 }  // namespace
 
-std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames) {
+std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames, bool loopJumps) {
   std::string details = Number(sequence.Fps.value_or(30)) + " fps";
   if (sequence.Loop) details += ", loop";
   if (frames) details += ", " + std::to_string(*frames) + (*frames == 1 ? " frame" : " frames");
@@ -26,6 +26,7 @@ std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames) 
                            sequence.Exists.end() ||
                        sequence.Paths.empty();
   if (missing) details += ", missing";
+  if (loopJumps) details += ", the loop will jump";
   return sequence.Name + "   (" + details + ")";
 }
 

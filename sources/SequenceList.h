@@ -7,8 +7,9 @@
 
 // The preview list's line for a script's sequence: its name, speed, loop and frame count, e.g.
 // "walk   (30 fps, loop, 31 frames)"; "(missing)" when its SMD is not there. frames unknown yet:
-// the count is left out.
-std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames);
+// the count is left out. loopJumps: ", the loop will jump" follows.
+std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames,
+                         bool loopJumps = false);
 
 // The frames of an SMD's skeleton block (its "time" lines, indented or not), counted without
 // reading the bones; nullopt when the file cannot be read or has no skeleton block.

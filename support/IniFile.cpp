@@ -428,6 +428,7 @@ void WriteFormSettings(TIniFile& file, const TFormPlacement& placement, TScreenS
   for (const auto& [key, member] : kChecks) file.WriteBool(s, key, settings.*member);
   for (const auto& [key, member] : kTrailingIntegers) file.WriteInteger(s, key, settings.*member);
   WriteTextureFolders(file, settings.TextureFolders);
+  WriteShowAsCompiled(file, settings.ShowAsCompiled);
 }
 
 TFormPlacement ReadFormPlacement(const TIniFile& file, TScreenSize screen) {
@@ -464,6 +465,7 @@ bool ReadFormSettings(const TIniFile& file, TFormSettings& settings) {
   for (const auto& [key, member] : kTrailingIntegers)
     settings.*member = file.ReadInteger(s, key).value_or(settings.*member);
   settings.TextureFolders = ReadTextureFolders(file);
+  settings.ShowAsCompiled = ReadShowAsCompiled(file).value_or(settings.ShowAsCompiled);
   return true;
 }
 
@@ -493,4 +495,17 @@ void WriteTextureFolders(TIniFile& file, const std::vector<std::string>& folders
   for (int k = 1; k <= count; ++k) file.WriteString(kTextureFolders, FolderKey(k), folders[k - 1]);
   // A shorter list leaves no folders of the longer one behind.
   for (int k = count + 1; k <= written; ++k) file.EraseKey(kTextureFolders, FolderKey(k));
+}
+
+namespace {
+constexpr std::string_view kCompiler = "Compiler";
+}  // namespace
+
+std::optional<bool> ReadShowAsCompiled(const TIniFile& file) {
+  return file.ReadBool(kCompiler, "ShowAsCompiled");
+}
+
+void WriteShowAsCompiled(TIniFile& file, bool show) {
+  if (!show && !ReadShowAsCompiled(file)) return;
+  file.WriteBool(kCompiler, "ShowAsCompiled", show);
 }

@@ -131,6 +131,8 @@ struct TFormSettings {
   int Custom1Tag = 0;
   // Options > "Texture folders…", in search order; kept in a section of their own.
   std::vector<std::string> TextureFolders;
+  // "Show as compiled" (on the "Edit" and "Prevew" pages); kept in a section of its own.
+  bool ShowAsCompiled = false;
 };
 
 // The screen a placement belongs to, in pixels: it names the screen-specific placement keys,
@@ -144,6 +146,11 @@ struct TScreenSize {
 // empty entries are dropped.
 std::vector<std::string> ReadTextureFolders(const TIniFile& file);
 void WriteTextureFolders(TIniFile& file, const std::vector<std::string>& folders);
+
+// "Show as compiled", in the "Compiler" section as "ShowAsCompiled"; like the texture folders,
+// written only once it has been set.
+std::optional<bool> ReadShowAsCompiled(const TIniFile& file);
+void WriteShowAsCompiled(TIniFile& file, bool show);
 
 // Writes "FormVersion" (0), the placement keys (MinMaxPos and NormPos twice: plain and for
 // screen), "Visible" ("1" only when written while the window is destroyed) and then every

@@ -113,6 +113,8 @@ void TForm1::PopupMenu1Popup() {
   SetEntry(Addmainframe1, menu.MainFrame);
   SetEntry(DeleteFrame1, menu.DeleteFrame);
   SetEntry(Recalcselectedjoin1, menu.RecalcJoint);
+  const std::optional<SequenceRun> run = RunOfFrame(ListBox1->currentRow());
+  Makeloopendmatchstart1->setEnabled(run && run->Last > run->First);
 }
 
 void TForm1::CheckBox10Click() {

@@ -28,6 +28,7 @@ void TForm1::CheckBox4Click() {
 void TForm1::RzSpinEdit11Change() { Actor1.Interval = static_cast<int>(RzSpinEdit11->Value()); }
 
 void TForm1::Actor1Progress() {
-  if (ModelLoaded())
-    StatusPanel0->setText(FrameText(Actor1.CurrentFrame(), Actor1.FrameCount() - 1));
+  if (!ModelLoaded()) return;
+  StatusPanel0->setText(FrameText(Actor1.CurrentFrame(), Actor1.FrameCount() - 1));
+  RefreshSequenceStatus(false);
 }

@@ -37,6 +37,7 @@ void TForm1::ListBoxUpdate1([[maybe_unused]] bool keepClickHandler, int index) {
   Panel5Caption->setText(QString::fromLocal8Bit(StringManager.BeforeLast("   ", caption)) +
                          "   Count:" + QString::number(ListBox1->count()));
   StatusPanel0->setText(FrameText(index, frames.Count() - 1));
+  UpdateCompilerView();
 }
 
 void TForm1::ListBox1Click() {

@@ -134,6 +134,7 @@ void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGL
   ShowHistoryState();
   ShowMissingImages();
   ShowScriptSequences(source.Qc);
+  SetDocumentScript(source.Qc);
   // The frame list takes the keys, so the shortcuts work at once.
   ListBox1->setFocus(Qt::OtherFocusReason);
   open_trace::Mark("tree, markers, list");

@@ -110,6 +110,7 @@ TEST_F(SettingsTest, ChangedControlsComeBackWithTheirEffectsAfterARestart) {
   dialogs->NextColor(QColor(32, 48, 64));
   window->BackGroundColor1Click();
   window->Custom1Tag = 7;
+  window->CheckBox14->click();  // "Show as compiled" on the "Prevew" page
   window->SetPageControl1Height(150);
   window->setGeometry(60, 70, 640, 600);
   window->close();
@@ -120,6 +121,7 @@ TEST_F(SettingsTest, ChangedControlsComeBackWithTheirEffectsAfterARestart) {
   EXPECT_TRUE(text.contains("\nRzSpinEdit5_Value=0.6\n"));
   EXPECT_TRUE(text.contains("\nColorDialog1_Color=4206624\n"));
   EXPECT_TRUE(text.contains("\nOpenDialog1_FileName=" + model + "\n"));
+  EXPECT_TRUE(text.contains("\n[Compiler]\nShowAsCompiled=True\n"));
 
   TForm1& next = NewWindow();
   EXPECT_TRUE(next.GLScene1.XYZGrid1.Visible);  // nothing restored before the first show
@@ -137,6 +139,8 @@ TEST_F(SettingsTest, ChangedControlsComeBackWithTheirEffectsAfterARestart) {
   EXPECT_TRUE(doc_test::Near(next.GLScene1.BackgroundColor.R, 32 / 255.0f));
   EXPECT_TRUE(doc_test::Near(next.GLScene1.BackgroundColor.B, 64 / 255.0f));
   EXPECT_EQ(next.Custom1Tag, 7);
+  EXPECT_TRUE(next.CheckBox13->isChecked());
+  EXPECT_TRUE(next.CheckBox14->isChecked());
   EXPECT_EQ(next.geometry(), QRect(60, 70, 640, 600));
   // "Animate" comes back ticked, but with no model there is nothing to play.
   EXPECT_TRUE(next.CheckBox4->isChecked());

@@ -684,6 +684,23 @@ TEST(Actor, DisplayedPoseWithoutInterpolationIsTheCurrentFrame) {
   EXPECT_EQ(pose.Rotation, actor.Skeleton.Frames[2].Rotation);
 }
 
+TEST(Actor, ShowFrameAsChangesBothBlendedFramesButNeverTheFrames) {
+  TGLActor actor;
+  FillFrames(actor, 10);
+  Place(actor, 0, 9, 2, aamLoop);
+  actor.DoProgress(0.05);  // halfway from frame 2 to frame 3
+  std::vector<int> asked;
+  actor.ShowFrameAs = [&asked](int frame, TSkeletonFrame& pose) {
+    asked.push_back(frame);
+    pose.Position[0].X += 100 * static_cast<float>(frame);
+  };
+  const TSkeletonFrame pose = actor.DisplayedPose();
+  EXPECT_EQ(asked, (std::vector<int>{2, 3}));
+  EXPECT_TRUE(Near(pose.Position[0], {2.5f + 250, 5, 0}));
+  EXPECT_TRUE(Near(actor.Skeleton.Frames[2].Position[0], {2, 4, 0}));
+  EXPECT_TRUE(Near(actor.Skeleton.Frames[3].Position[0], {3, 6, 0}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Actor: posing the mesh
 

@@ -1,0 +1,89 @@
+// "Check sequences": the script's sequences read against the reference skeleton, shown as a
+// list whose lines play their sequence.
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <atomic>
+
+#include "app/Unit1.h"
+#include "document/Errors.h"
+
+void TForm1::Button5Click() {
+  if (!Window.Script || !ModelLoaded()) return;
+  std::optional<ProjectCheck> check = RunCheck();
+  if (!check) return;
+  Window.Check = std::move(check);
+  ShowCheckReport(*Window.Check);
+}
+
+std::optional<ProjectCheck> TForm1::RunCheck() {
+  const int files = static_cast<int>(Window.Script->Bodies.size() + Window.Script->Sequences.size());
+  QProgressDialog progress("Reading sequences...", "Cancel", 0, std::max(files, 1), this);
+  progress.setWindowTitle("Check sequences");
+  progress.setMinimumDuration(OpenProgressDelay);
+  progress.setWindowModality(Qt::WindowModal);
+  std::atomic<bool> cancel = false;
+  CheckSettings settings;
+  settings.Tolerant = Actor1.Reading.Tolerant;
+  settings.Cancel = &cancel;
+  settings.Progress = [&](int done, int total) {
+    progress.setMaximum(std::max(total, 1));
+    progress.setValue(done);
+    if (progress.wasCanceled()) cancel = true;
+  };
+  try {
+    ProjectCheck check = CheckSequences(*Window.Script, settings);
+    progress.reset();
+    return check;
+  } catch (const EReadCancelled&) {
+    return {};
+  }
+}
+
+void TForm1::ShowCheckReport(const ProjectCheck& check) {
+  if (CheckReport1 == nullptr) {
+    CheckReport1 = new QDialog(this, Qt::Window);
+    CheckReport1->setObjectName("CheckReport1");
+    CheckReport1->resize(640, 420);
+    auto* column = new QVBoxLayout(CheckReport1);
+    ListBox3 = new QListWidget(CheckReport1);
+    ListBox3->setObjectName("ListBox3");
+    ListBox3->setAccessibleName("Check report");
+    column->addWidget(ListBox3, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, CheckReport1);
+    column->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, CheckReport1, &QDialog::close);
+    Connect(ListBox3, &QListWidget::itemActivated, [this] { ListBox3Click(); });
+    Connect(ListBox3, &QListWidget::itemClicked, [this] { ListBox3Click(); });
+  }
+  CheckReport1->setWindowTitle(
+      "Check sequences - " + QFileInfo(QFile::decodeName(check.Script.c_str())).fileName());
+  ListBox3->clear();
+  for (const CheckLine& line : CheckReportLines(check)) {
+    auto* item = new QListWidgetItem(QString::fromLocal8Bit(line.Text), ListBox3);
+    item->setData(Qt::UserRole, line.Sequence);
+    if (line.Stops) item->setForeground(Qt::red);
+  }
+  CheckReport1->show();
+  CheckReport1->raise();
+  CheckReport1->activateWindow();
+}
+
+void TForm1::ListBox3Click() {
+  const QListWidgetItem* item = ListBox3 ? ListBox3->currentItem() : nullptr;
+  if (item == nullptr || !Window.Script || !ModelLoaded()) return;
+  const int sequence = item->data(Qt::UserRole).toInt();
+  if (sequence < 0 || sequence >= static_cast<int>(Window.Script->Sequences.size())) return;
+  if (!Window.ListsScript) ShowScriptSequences(Window.Script);
+  PageControl2->setCurrentWidget(TabSheet6);
+  if (ListBox2->currentRow() == sequence) {
+    ListBox2Click();
+  } else {
+    ListBox2->setCurrentRow(sequence);
+  }
+}

@@ -1,0 +1,123 @@
+// The compiler's view of the open script's sequences in the window: their speed while playing,
+// "Show as compiled", the sequence in the status bar, and "Make loop end match start".
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+
+#include "app/Unit1.h"
+#include "widgets/FrameListBox.h"
+#include "widgets/SpinEdit.h"
+
+void TForm1::ConnectCompilerView() {
+  Connect(CheckBox13, &QCheckBox::toggled, [this](bool checked) { ShowAsCompiledClick(checked); });
+  Connect(CheckBox14, &QCheckBox::toggled, [this](bool checked) { ShowAsCompiledClick(checked); });
+  Connect(Makeloopendmatchstart1, &QAction::triggered, [this] { Makeloopendmatchstart1Click(); });
+  Connect(Button5, &QPushButton::clicked, [this] { Button5Click(); });
+}
+
+void TForm1::SetDocumentScript(const std::optional<QcProject>& script) {
+  Window.Script = script;
+  Window.Compiled.clear();
+  if (script)
+    for (const QcSequence& sequence : script->Sequences) Window.Compiled.push_back(CompiledOf(sequence));
+  Window.Roots = RootEntries(Actor1.Skeleton);
+  Window.Check.reset();
+  Window.PreviewSequence = -1;
+  Button5->setEnabled(script.has_value());
+  UpdateCompilerView();
+}
+
+void TForm1::UpdateCompilerView() {
+  Window.Runs.clear();
+  if (Window.Script) {
+    const std::vector<QcSequence>& sequences = Window.Script->Sequences;
+    const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
+    Window.Runs = SequenceRuns(frames, sequences);
+    // The preview plays the sequence clicked, also when another one shares its file.
+    const int previewed = Window.PreviewSequence;
+    if (previewed >= 0 && previewed < static_cast<int>(sequences.size()) &&
+        State.PreviewFirstFrame >= 0 && State.PreviewFirstFrame < frames.Count()) {
+      std::erase_if(Window.Runs,
+                    [&](const SequenceRun& run) { return run.Last >= State.PreviewFirstFrame; });
+      Window.Runs.push_back(RunOfSequence(State.PreviewFirstFrame, frames.Count() - 1, previewed,
+                                          sequences[previewed]));
+    }
+  }
+  if (CheckBox13->isChecked() && !Window.Runs.empty()) {
+    Actor1.ShowFrameAs = [this](int frame, TSkeletonFrame& pose) {
+      if (const SequenceRun* run = RunAt(Window.Runs, frame))
+        ShowAsCompiled(pose, frame, Actor1.Skeleton.Frames, run->First, run->Last,
+                       Window.Compiled[run->Sequence], Window.Roots);
+    };
+  } else {
+    Actor1.ShowFrameAs = nullptr;
+  }
+  Actor1.NotifyChanged();
+  State.PoseChanged = true;
+  RefreshSequenceStatus(true);
+}
+
+void TForm1::ShowAsCompiledClick(bool checked) {
+  for (QCheckBox* box : {CheckBox13, CheckBox14}) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(checked);
+  }
+  UpdateCompilerView();
+  RefreshMarkersStep();
+}
+
+void TForm1::SequencePlaybackStep() {
+  if (Actor1.AnimationMode == aamNone) return;
+  const SequenceRun* run = RunAt(Window.Runs, Actor1.CurrentFrame());
+  const double fps = run ? Window.Compiled[run->Sequence].Fps : 0;
+  Actor1.Interval = fps > 0 ? std::max(1, static_cast<int>(std::lround(1000 / fps)))
+                            : static_cast<int>(RzSpinEdit11->Value());
+}
+
+void TForm1::RefreshSequenceStatus(bool force) {
+  const SequenceRun* run = RunAt(Window.Runs, Actor1.CurrentFrame());
+  const int shown = run ? static_cast<int>(run - Window.Runs.data()) : -1;
+  if (!force && shown == Window.StatusRun) return;
+  Window.StatusRun = shown;
+  if (!run) {
+    StatusPanel3->clear();
+    return;
+  }
+  const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
+  std::string text = SequenceStatusText(Window.Script->Sequences[run->Sequence]);
+  const MotionAxes extract = Window.Compiled[run->Sequence].Extract;
+  if (extract.Any())
+    text += "  " + MotionText(LinearMotion(frames[run->First], frames[run->Last], Window.Roots,
+                                           extract),
+                              extract);
+  StatusPanel3->setText(QString::fromLocal8Bit(text));
+}
+
+std::optional<SequenceRun> TForm1::RunOfFrame(int frame) const {
+  if (frame < 0 || frame >= Actor1.FrameCount()) return {};
+  if (const SequenceRun* run = RunAt(Window.Runs, frame)) return *run;
+  return FileRunAt(Actor1.Skeleton.Frames, frame);
+}
+
+void TForm1::Makeloopendmatchstart1Click() {
+  if (!ModelLoaded()) return;
+  const std::optional<SequenceRun> run = RunOfFrame(ListBox1->currentRow());
+  if (!run || run->Last <= run->First) return;
+  // An animation no script names loops as the compiler loops one without motion flags.
+  const MotionAxes extract = run->Sequence >= 0 ? Window.Compiled[run->Sequence].Extract
+                                                : MotionAxes{};
+  RunEdit("Make loop end match start", {}, EditScope::Frames(run->Last, 1), [&] {
+    TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
+    MatchLoopEnd(frames[run->Last], frames[run->First], extract);
+    frames[run->Last].FlushLocalMatrices();
+    Actor1.NotifyChanged();
+    State.PoseChanged = true;
+    EditResult result = EditResult::Changed();
+    result.Index = run->Last;
+    return result;
+  });
+}

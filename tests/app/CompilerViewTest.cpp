@@ -1,0 +1,135 @@
+// A script's sequences as the model compiler will treat them: played at their speed, shown
+// with the loop's last frame and the root's movement as compiled, a loop's end matched to its
+// start in one step, and the check report whose lines play their sequence.
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "tests/app/WindowTestSupport.h"
+#include "tests/document/FloatCompare.h"
+
+namespace {
+
+// model.qc: idle (15 fps, a loop whose spine turns away), walk (LX, loop, the root 12 units
+// further each frame, 48 in all), swapped (two joints' ids exchanged).
+QString Script() { return QString(RIGMORA_FIXTURES) + "/compiler_view/model.qc"; }
+
+QStringList Lines(const QListWidget* list) {
+  QStringList lines;
+  for (int row = 0; row < list->count(); ++row) lines << list->item(row)->text();
+  return lines;
+}
+
+}  // namespace
+
+struct CompilerViewTest : WindowFixture {
+  void SetUp() override {
+    WindowFixture::SetUp();
+    window->OpenProgressDelay = 0;
+    Open(Script());
+    ASSERT_TRUE(window->ModelLoaded());
+    ASSERT_TRUE(dialogs->errors.empty()) << dialogs->errors[0].toStdString();
+    window->PageControl2->setCurrentWidget(window->TabSheet6);
+  }
+  // Plays row of the sequence list and shows frame k of the preview, stopped.
+  TSkeletonFrame PreviewPose(int row, int k) {
+    window->ListBox2->setCurrentRow(row);
+    window->Actor1.AnimationMode = aamNone;
+    window->Actor1.SetCurrentFrame(window->State.PreviewFirstFrame + k);
+    return window->Actor1.DisplayedPose();
+  }
+};
+
+TEST_F(CompilerViewTest, ASequencePlaysAtItsSpeedAndIsShownAsCompiled) {
+  EXPECT_EQ(Lines(window->ListBox2),
+            (QStringList{"idle   (15 fps, loop, 4 frames, the loop will jump)",
+                         "walk   (30 fps, loop, 5 frames)", "swapped   (30 fps, 2 frames)"}));
+
+  window->ListBox2->setCurrentRow(1);
+  window->SequencePlaybackStep();
+  EXPECT_EQ(window->Actor1.Interval, 33);
+  EXPECT_EQ(window->StatusPanel3->text(), "walk  30 fps  loop  LX  moves 48.00 units in X");
+  window->ListBox2->setCurrentRow(0);
+  window->SequencePlaybackStep();
+  EXPECT_EQ(window->Actor1.Interval, 67);
+  EXPECT_EQ(window->StatusPanel3->text(), "idle  15 fps  loop");
+
+  // As edited: the walk moves forward and the idle's last frame turns away.
+  EXPECT_TRUE(doc_test::Near(PreviewPose(1, 3).Position[0], {36, 0.5f, 1}));
+  EXPECT_NEAR(PreviewPose(0, 3).Rotation[1].Z, 1.570796f + 0.6f, 1e-5);
+
+  window->CheckBox14->click();
+  EXPECT_TRUE(window->CheckBox13->isChecked());  // the "Edit" page's box follows
+  // As compiled: the walk in place (its sway kept), the idle's last frame its first.
+  EXPECT_TRUE(doc_test::Near(PreviewPose(1, 3).Position[0], {0, 0.5f, 1}));
+  EXPECT_TRUE(doc_test::Near(PreviewPose(1, 4).Position[0], {0, 0, 1}));
+  EXPECT_NEAR(PreviewPose(0, 3).Rotation[1].Z, 1.570796f, 1e-5);
+  EXPECT_NEAR(PreviewPose(0, 2).Rotation[1].Z, 1.570796f + 0.4f, 1e-5);
+  // The frames themselves are as read.
+  const int first = window->State.PreviewFirstFrame;
+  EXPECT_NEAR(window->Actor1.Skeleton.Frames[first + 3].Rotation[1].Z, 1.570796f + 0.6f, 1e-5);
+
+  // Away from the script's sequences, playback keeps the "Animation Interval".
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  window->CheckBox4->setChecked(true);
+  window->SequencePlaybackStep();
+  EXPECT_EQ(window->Actor1.Interval, 100);
+  EXPECT_EQ(window->StatusPanel3->text(), "");
+}
+
+TEST_F(CompilerViewTest, MakeLoopEndMatchStartIsOneStepByTheCompilersRules) {
+  window->ListBox2->setCurrentRow(1);
+  window->Addanimation1Click();  // walk joins the document
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  ASSERT_EQ(window->Actor1.FrameCount(), 6);
+  window->ListBox1->setCurrentRow(2);
+  window->PopupMenu1Popup();
+  EXPECT_TRUE(window->Makeloopendmatchstart1->isEnabled());
+  EXPECT_EQ(window->StatusPanel3->text(), "walk  30 fps  loop  LX  moves 48.00 units in X");
+
+  TSkeletonFrame& last = Frames()[5];
+  last.Rotation[1].Z = 2.5f;
+  last.Position[0].Y = 3;
+  window->Makeloopendmatchstart1Click();
+  // Rotations always; positions on the axes not extracted, so the walk still moves 48 in X.
+  EXPECT_FLOAT_EQ(Frames()[5].Rotation[1].Z, Frames()[1].Rotation[1].Z);
+  EXPECT_TRUE(doc_test::Near(Frames()[5].Position[0], {48, 0, 1}));
+  EXPECT_EQ(window->Undo1->text(), "&Undo Make loop end match start");
+  window->Undo1Click();
+  EXPECT_FLOAT_EQ(Frames()[5].Rotation[1].Z, 2.5f);
+  EXPECT_FLOAT_EQ(Frames()[5].Position[0].Y, 3);
+
+  // The model's own frame is no loop to match.
+  window->ListBox1->setCurrentRow(0);
+  window->PopupMenu1Popup();
+  EXPECT_FALSE(window->Makeloopendmatchstart1->isEnabled());
+}
+
+TEST_F(CompilerViewTest, TheCheckReportListsFindingsAndALinePlaysItsSequence) {
+  ASSERT_TRUE(window->Button5->isEnabled());
+  window->Button5Click();
+  ASSERT_NE(window->CheckReport1, nullptr);
+  EXPECT_TRUE(window->CheckReport1->isVisible());
+  EXPECT_EQ(window->CheckReport1->windowTitle(), "Check sequences - model.qc");
+  const QStringList lines = Lines(window->ListBox3);
+  const int jump = lines.indexOf(QRegularExpression(".*the loop will jump.*"));
+  ASSERT_GE(jump, 0) << lines.join("\n").toStdString();
+  EXPECT_EQ(window->ListBox3->item(jump)->data(Qt::UserRole).toInt(), 0);
+
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  window->ListBox3->setCurrentRow(jump);
+  window->ListBox3Click();
+  EXPECT_EQ(window->PageControl2->currentWidget(), window->TabSheet6);
+  EXPECT_EQ(window->ListBox2->currentRow(), 0);
+  EXPECT_EQ(window->StatusPanel3->text(), "idle  15 fps  loop");
+}
+
+TEST_F(CompilerViewTest, APlainModelHasNoSequencesToCheck) {
+  Open(QString(RIGMORA_FIXTURES) + "/tiny/reference.smd");
+  EXPECT_FALSE(window->Button5->isEnabled());
+  EXPECT_EQ(window->StatusPanel3->text(), "");
+}
