@@ -5,10 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <utility>
 
 #include "document/Actor.h"
 #include "document/Errors.h"
 #include "document/IndexHash.h"
+#include "document/JointBinding.h"
+#include "document/SmdReaderParts.h"
 #include "document/SmdText.h"
 #include "document/SmdWriter.h"
 #include "support/StrMan.h"
@@ -80,79 +83,6 @@ class TCornerMerger {
   TIndexHash texCoords_;
 };
 
-// The lines the reader walks. The strict form takes each line as it stands. The tolerant form
-// passes over blank lines and "//" comment lines and sets aside the blanks around the others, so
-// the rest of the reader sees indented and padded lines as plain ones; being a template argument,
-// the strict form pays nothing for it. Every few thousand lines it publishes the share read and
-// honours a request to stop.
-template <bool Tolerant>
-class TReaderLines {
- public:
-  TReaderLines(std::string_view text, const TReadSettings& reading)
-      : cursor_(text), cancel_(reading.Cancel), progress_(reading.Progress) {
-    Settle();
-  }
-
-  bool Valid() const { return cursor_.Valid(); }
-  // Throws the list index error past the last line, as TLineCursor does.
-  std::string_view Current() const {
-    if constexpr (Tolerant) {
-      if (!cursor_.Valid()) ThrowListIndexError(cursor_.Index());
-      return current_;
-    } else {
-      return cursor_.Current();
-    }
-  }
-  void Advance() {
-    cursor_.Advance();
-    Count();
-    Settle();
-  }
-  // The line's index counts every line of the text, skipped ones too, so messages name the line
-  // an editor shows.
-  int Index() const { return cursor_.Index(); }
-  size_t Offset() const { return cursor_.Offset(); }
-  size_t TextSize() const { return cursor_.TextSize(); }
-
-  // Throws EReadCancelled when asked to stop; otherwise publishes the share read so far.
-  void Checkpoint() {
-    untilCheckpoint_ = kLinesPerCheckpoint;
-    if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw EReadCancelled();
-    if (progress_) {
-      const size_t size = TextSize();
-      progress_->store(size == 0 ? 1000 : static_cast<int>(uint64_t(Offset()) * 1000 / size),
-                       std::memory_order_relaxed);
-    }
-  }
-  void Finish() {
-    if (progress_) progress_->store(1000, std::memory_order_relaxed);
-  }
-
- private:
-  // Often enough for a prompt cancel (a few milliseconds of reading), rarely enough to cost
-  // nothing.
-  static constexpr int kLinesPerCheckpoint = 4096;
-
-  void Count() {
-    if (--untilCheckpoint_ == 0) Checkpoint();
-  }
-
-  void Settle() {
-    if constexpr (Tolerant) {
-      for (; cursor_.Valid(); cursor_.Advance(), Count()) {
-        current_ = TrimBlanks(cursor_.Current());
-        if (!current_.empty() && current_.substr(0, 2) != "//") return;
-      }
-    }
-  }
-
-  TLineCursor cursor_;
-  std::string_view current_;  // the tolerant form's trimmed line
-  const std::atomic<bool>* cancel_;
-  std::atomic<int>* progress_;
-  int untilCheckpoint_ = kLinesPerCheckpoint;
-};
-
 // Reads one SMD text into an actor; the line cursor and the fields live only for one read. The
 // tolerant form also takes what other tools write (see TReadSettings::Tolerant); the strict one
 // keeps to the form this program writes.
@@ -168,11 +98,13 @@ class TSmdReader {
 
   void Read() {
     lines_.Checkpoint();
-    ReadHeader();
+    ReadSmdHeader(lines_);
     TSkeletonMeshObject& mesh = ChooseMesh();
     lines_.Advance();
     if (skeleton_.RootBones.Count() == 0) {
-      ReadNodes();
+      ReadSmdNodesInto(lines_, fields_, skeleton_, nullptr);
+    } else if (actor_.Reading.BindByName) {
+      BindNodesByName();
     } else {
       while (lines_.Current() != "end") lines_.Advance();  // the loaded model's bones are used
     }
@@ -189,21 +121,6 @@ class TSmdReader {
   }
 
  private:
-  void ReadHeader() {
-    if (!lines_.Valid() || !IsVersionLine(lines_.Current())) Fail("SMD version 1 required");
-    lines_.Advance();
-    if (!lines_.Valid() || lines_.Current() != "nodes") Fail("nodes not found");
-  }
-
-  static bool IsVersionLine(std::string_view line) {
-    if constexpr (Tolerant) {
-      return line.substr(0, 7) == "version" && line.size() > 7 && IsSmdBlank(line[7]) &&
-             TrimBlanks(line.substr(7)) == "1";
-    } else {
-      return line == "version 1";
-    }
-  }
-
   // A file with triangles gets a mesh of its own; an animation needs a model loaded first.
   TSkeletonMeshObject& ChooseMesh() {
     if (HasLineIgnoringCase(text_, "triangles", Tolerant)) {
@@ -212,45 +129,6 @@ class TSmdReader {
     }
     if (actor_.MeshObjects.empty()) Fail("SMD is an animation, load model SMD first.");
     return *actor_.MeshObjects.front();
-  }
-
-  void ReadNodes() {
-    // Parent look-up by id; ids seen twice fall back to the depth-first search, whose first
-    // match depends on where the duplicates sit in the tree.
-    std::unordered_map<int, TSkeletonBone*> byId;
-    bool duplicateIds = false;
-    for (std::string_view line = lines_.Current(); line != "end"; line = lines_.Current()) {
-      fields_.Split(line);
-      TSkeletonBoneList* parent = &skeleton_.RootBones;
-      if (fields_.View(2) != "-1") {
-        const int parentId = fields_.Integer(2);
-        const auto it = byId.find(parentId);
-        TSkeletonBone* bone =
-            duplicateIds ? skeleton_.FindBone(parentId) : (it == byId.end() ? nullptr : it->second);
-        if (!bone)
-          Fail("Node " + fields_.Text(0) + " names parent " + std::to_string(parentId) +
-               ", which is not a node listed before it");
-        parent = bone;
-      }
-      const int id = fields_.Integer(0);
-      std::string name = fields_.Text(1);
-      TSkeletonBone& bone = parent->Add();
-      bone.BoneId = id;
-      bone.Name = std::move(name);
-      if (!byId.emplace(id, &bone).second) duplicateIds = true;
-      lines_.Advance();
-    }
-    CheckBoneIds();
-  }
-
-  // Every bone's id must name an entry of the frames, or nothing could pose or show it.
-  void CheckBoneIds() {
-    const int bones = skeleton_.RootBones.BoneCount();
-    ForEachBonePreOrder(skeleton_.RootBones, [&](TSkeletonBone& bone) {
-      if (bone.BoneId < 0 || bone.BoneId >= bones)
-        Fail("Node " + std::to_string(bone.BoneId) + " \"" + bone.Name +
-             "\" has an id outside 0.." + std::to_string(bones - 1));
-    });
   }
 
   void ReadFrames() {
@@ -263,7 +141,11 @@ class TSmdReader {
       frame.Rotation.reserve(entries);
       lines_.Advance();
       try {
-        ReadBoneLines(frame, entries);
+        if (binding_) {
+          ReadBoundBoneLines(frame);
+        } else {
+          ReadBoneLines(frame, entries);
+        }
       } catch (...) {
         // Whatever failed, the frame left in the document keeps one entry per bone plus the pad.
         frame.Position.resize(entries);
@@ -298,6 +180,61 @@ class TSmdReader {
       Fail("Invalid number of bones in frame " + std::to_string(skeleton_.Frames.Count()));
     frame.Position.resize(entries);
     frame.Rotation.resize(entries);
+  }
+
+  // Reads the file's nodes and binds each to the model's joint of the same name; the entries of
+  // the joints the file lacks are filled from frame 0, or with zeros when asked or when the
+  // document has no frame.
+  void BindNodesByName() {
+    TSkeleton fileSkeleton;
+    std::vector<TSmdNode> nodes;
+    ReadSmdNodesInto(lines_, fields_, fileSkeleton, &nodes);
+    const size_t entries = static_cast<size_t>(skeleton_.EntryCount());
+    const std::vector<const TSkeletonBone*> joints = MatchJointsByName(skeleton_, nodes);
+    std::vector<bool> bound(entries, false);
+    // The nodes check keeps every id within 0..count-1; the first node listed with an id owns it.
+    entryOfFileId_.assign(nodes.size(), -1);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      int& entry = entryOfFileId_[static_cast<size_t>(nodes[k].Id)];
+      if (!joints[k] || entry >= 0) continue;
+      entry = joints[k]->BoneId;
+      bound[static_cast<size_t>(entry)] = true;
+    }
+    fillPosition_.assign(entries, TAffineVector{});
+    fillRotation_.assign(entries, TAffineVector{});
+    const TSkeletonFrameList& frames = skeleton_.Frames;
+    if (!actor_.Reading.BindLackingAsZero && frames.Count() > 0) {
+      const TSkeletonFrame& rest = frames[0];
+      ForEachBonePreOrder(std::as_const(skeleton_.RootBones), [&](const TSkeletonBone& bone) {
+        const size_t entry = static_cast<size_t>(bone.BoneId);
+        if (bound[entry] || entry >= rest.Position.size() || entry >= rest.Rotation.size()) return;
+        fillPosition_[entry] = rest.Position[entry];
+        fillRotation_[entry] = rest.Rotation[entry];
+      });
+    }
+    binding_ = true;
+  }
+
+  // A frame's bone lines read by name: each line's values go to the entry of the joint its id
+  // was bound to, lines of joints the model lacks are dropped, and every other entry keeps the
+  // fill (a bound joint without a line in this frame gets zeros, as reading by id gives it).
+  void ReadBoundBoneLines(TSkeletonFrame& frame) {
+    frame.Position = fillPosition_;
+    frame.Rotation = fillRotation_;
+    for (std::string_view line = lines_.Current(); IsBoneLine(line); line = lines_.Current()) {
+      fields_.Split(line);
+      const int id = fields_.Integer(0);
+      const TAffineVector position{fields_.Real(1), fields_.Real(2), fields_.Real(3)};
+      const TAffineVector rotation{fields_.Real(4), fields_.Real(5), fields_.Real(6)};
+      if (id >= 0 && static_cast<size_t>(id) < entryOfFileId_.size()) {
+        const int entry = entryOfFileId_[static_cast<size_t>(id)];
+        if (entry >= 0) {
+          frame.Position[static_cast<size_t>(entry)] = position;
+          frame.Rotation[static_cast<size_t>(entry)] = rotation;
+        }
+      }
+      lines_.Advance();
+    }
   }
 
   static bool IsTimeLine(std::string_view line) {
@@ -458,6 +395,12 @@ class TSmdReader {
   std::string_view text_;
   TReaderLines<Tolerant> lines_;
   TSmdFields fields_;
+  // Set when the file's joints are bound by name: the model entry of every file id (-1: dropped)
+  // and what a frame holds before its bone lines are read.
+  bool binding_ = false;
+  std::vector<int> entryOfFileId_;
+  TAffineVectorList fillPosition_;
+  TAffineVectorList fillRotation_;
 };
 
 }  // namespace
