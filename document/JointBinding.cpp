@@ -6,7 +6,6 @@
 
 #include "document/FileIO.h"
 #include "document/Skeleton.h"
-#include "document/SmdReaderParts.h"
 
 namespace {
 
@@ -18,29 +17,11 @@ std::string FoldedName(std::string_view name) {
   return folded;
 }
 
-template <bool Tolerant>
-std::vector<TSmdNode> ReadNodes(std::string_view text, const TReadSettings& reading) {
-  TReaderLines<Tolerant> lines(text, reading);
-  lines.Checkpoint();
-  ReadSmdHeader(lines);
-  lines.Advance();
-  // The bones are read as a model's would be, so a nodes block is refused with the same words.
-  TSkeleton scratch;
-  TSmdFields fields;
-  std::vector<TSmdNode> nodes;
-  ReadSmdNodesInto(lines, fields, scratch, &nodes);
-  return nodes;
-}
-
 std::string Count(size_t count, const char* what) {
   return std::to_string(count) + (count == 1 ? " joint " : " joints ") + what;
 }
 
 }  // namespace
-
-std::vector<TSmdNode> ReadSmdNodes(std::string_view text, const TReadSettings& reading) {
-  return reading.Tolerant ? ReadNodes<true>(text, reading) : ReadNodes<false>(text, reading);
-}
 
 std::vector<const TSkeletonBone*> MatchJointsByName(const TSkeleton& model,
                                                     const std::vector<TSmdNode>& nodes) {
