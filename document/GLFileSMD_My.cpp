@@ -5,10 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <utility>
 
 #include "document/Actor.h"
 #include "document/Errors.h"
 #include "document/IndexHash.h"
+#include "document/JointBinding.h"
 #include "document/SmdText.h"
 #include "document/SmdWriter.h"
 #include "support/StrMan.h"
@@ -153,6 +155,71 @@ class TReaderLines {
   int untilCheckpoint_ = kLinesPerCheckpoint;
 };
 
+// True for the "version 1" line in the form asked for.
+template <bool Tolerant>
+bool IsSmdVersionLine(std::string_view line) {
+  if constexpr (Tolerant) {
+    return line.substr(0, 7) == "version" && line.size() > 7 && IsSmdBlank(line[7]) &&
+           TrimBlanks(line.substr(7)) == "1";
+  } else {
+    return line == "version 1";
+  }
+}
+
+// Checks the "version 1" and "nodes" lines and leaves lines on the "nodes" line. Throws
+// EDocumentError("SMD version 1 required") or ("nodes not found").
+template <bool Tolerant>
+void ReadSmdHeader(TReaderLines<Tolerant>& lines) {
+  if (!lines.Valid() || !IsSmdVersionLine<Tolerant>(lines.Current()))
+    throw EDocumentError("SMD version 1 required");
+  lines.Advance();
+  if (!lines.Valid() || lines.Current() != "nodes") throw EDocumentError("nodes not found");
+}
+
+// Reads the node lines from the current line up to the "end" line (left current) into skeleton's
+// bones, each under the node its parent id names; when inFileOrder is given, also lists the
+// nodes there in the order of the file. Throws EDocumentError for a parent not listed before its
+// node, for a bone id outside 0..count-1, for a field that is not an integer, and the list index
+// error for a missing field or a file that ends first; the bones read so far stay.
+template <bool Tolerant>
+void ReadSmdNodesInto(TReaderLines<Tolerant>& lines, TSmdFields& fields, TSkeleton& skeleton,
+                      std::vector<TSmdNode>* inFileOrder) {
+  // Parent look-up by id; ids seen twice fall back to the depth-first search, whose first
+  // match depends on where the duplicates sit in the tree.
+  std::unordered_map<int, TSkeletonBone*> byId;
+  bool duplicateIds = false;
+  for (std::string_view line = lines.Current(); line != "end"; line = lines.Current()) {
+    fields.Split(line);
+    TSkeletonBoneList* parent = &skeleton.RootBones;
+    int parentId = -1;
+    if (fields.View(2) != "-1") {
+      parentId = fields.Integer(2);
+      const auto it = byId.find(parentId);
+      TSkeletonBone* bone =
+          duplicateIds ? skeleton.FindBone(parentId) : (it == byId.end() ? nullptr : it->second);
+      if (!bone)
+        throw EDocumentError("Node " + fields.Text(0) + " names parent " +
+                             std::to_string(parentId) + ", which is not a node listed before it");
+      parent = bone;
+    }
+    const int id = fields.Integer(0);
+    std::string name = fields.Text(1);
+    if (inFileOrder) inFileOrder->push_back({id, name, parentId});
+    TSkeletonBone& bone = parent->Add();
+    bone.BoneId = id;
+    bone.Name = std::move(name);
+    if (!byId.emplace(id, &bone).second) duplicateIds = true;
+    lines.Advance();
+  }
+  // Every bone's id must name an entry of the frames, or nothing could pose or show it.
+  const int bones = skeleton.RootBones.BoneCount();
+  ForEachBonePreOrder(skeleton.RootBones, [&](TSkeletonBone& bone) {
+    if (bone.BoneId < 0 || bone.BoneId >= bones)
+      throw EDocumentError("Node " + std::to_string(bone.BoneId) + " \"" + bone.Name +
+                           "\" has an id outside 0.." + std::to_string(bones - 1));
+  });
+}
+
 // Reads one SMD text into an actor; the line cursor and the fields live only for one read. The
 // tolerant form also takes what other tools write (see TReadSettings::Tolerant); the strict one
 // keeps to the form this program writes.
@@ -168,11 +235,13 @@ class TSmdReader {
 
   void Read() {
     lines_.Checkpoint();
-    ReadHeader();
+    ReadSmdHeader(lines_);
     TSkeletonMeshObject& mesh = ChooseMesh();
     lines_.Advance();
     if (skeleton_.RootBones.Count() == 0) {
       ReadNodes();
+    } else if (actor_.Reading.BindByName) {
+      BindNodesByName();
     } else {
       while (lines_.Current() != "end") lines_.Advance();  // the loaded model's bones are used
     }
@@ -180,7 +249,11 @@ class TSmdReader {
     if (!lines_.Valid() || lines_.Current() != "skeleton") Fail("skeleton not found");
     lines_.Advance();
     const int firstFrame = skeleton_.Frames.Count();
-    ReadFrames();
+    if (binding_) {
+      ReadBoundFrames();
+    } else {
+      ReadFrames<false>();
+    }
     AddAnimationRecord(firstFrame);
     lines_.Advance();
     if constexpr (Tolerant) SkipVertexAnimation();
@@ -189,21 +262,6 @@ class TSmdReader {
   }
 
  private:
-  void ReadHeader() {
-    if (!lines_.Valid() || !IsVersionLine(lines_.Current())) Fail("SMD version 1 required");
-    lines_.Advance();
-    if (!lines_.Valid() || lines_.Current() != "nodes") Fail("nodes not found");
-  }
-
-  static bool IsVersionLine(std::string_view line) {
-    if constexpr (Tolerant) {
-      return line.substr(0, 7) == "version" && line.size() > 7 && IsSmdBlank(line[7]) &&
-             TrimBlanks(line.substr(7)) == "1";
-    } else {
-      return line == "version 1";
-    }
-  }
-
   // A file with triangles gets a mesh of its own; an animation needs a model loaded first.
   TSkeletonMeshObject& ChooseMesh() {
     if (HasLineIgnoringCase(text_, "triangles", Tolerant)) {
@@ -214,45 +272,9 @@ class TSmdReader {
     return *actor_.MeshObjects.front();
   }
 
-  void ReadNodes() {
-    // Parent look-up by id; ids seen twice fall back to the depth-first search, whose first
-    // match depends on where the duplicates sit in the tree.
-    std::unordered_map<int, TSkeletonBone*> byId;
-    bool duplicateIds = false;
-    for (std::string_view line = lines_.Current(); line != "end"; line = lines_.Current()) {
-      fields_.Split(line);
-      TSkeletonBoneList* parent = &skeleton_.RootBones;
-      if (fields_.View(2) != "-1") {
-        const int parentId = fields_.Integer(2);
-        const auto it = byId.find(parentId);
-        TSkeletonBone* bone =
-            duplicateIds ? skeleton_.FindBone(parentId) : (it == byId.end() ? nullptr : it->second);
-        if (!bone)
-          Fail("Node " + fields_.Text(0) + " names parent " + std::to_string(parentId) +
-               ", which is not a node listed before it");
-        parent = bone;
-      }
-      const int id = fields_.Integer(0);
-      std::string name = fields_.Text(1);
-      TSkeletonBone& bone = parent->Add();
-      bone.BoneId = id;
-      bone.Name = std::move(name);
-      if (!byId.emplace(id, &bone).second) duplicateIds = true;
-      lines_.Advance();
-    }
-    CheckBoneIds();
-  }
-
-  // Every bone's id must name an entry of the frames, or nothing could pose or show it.
-  void CheckBoneIds() {
-    const int bones = skeleton_.RootBones.BoneCount();
-    ForEachBonePreOrder(skeleton_.RootBones, [&](TSkeletonBone& bone) {
-      if (bone.BoneId < 0 || bone.BoneId >= bones)
-        Fail("Node " + std::to_string(bone.BoneId) + " \"" + bone.Name +
-             "\" has an id outside 0.." + std::to_string(bones - 1));
-    });
-  }
-
+  // Bound: the file's joints were bound by name (BindNodesByName). A template argument, so
+  // reading by id runs the same code as it would without binding.
+  template <bool Bound>
   void ReadFrames() {
     const size_t entries = static_cast<size_t>(skeleton_.EntryCount());
     for (std::string_view line = lines_.Current(); line != "end"; line = lines_.Current()) {
@@ -263,7 +285,11 @@ class TSmdReader {
       frame.Rotation.reserve(entries);
       lines_.Advance();
       try {
-        ReadBoneLines(frame, entries);
+        if constexpr (Bound) {
+          ReadBoundBoneLines(frame);
+        } else {
+          ReadBoneLines(frame, entries);
+        }
       } catch (...) {
         // Whatever failed, the frame left in the document keeps one entry per bone plus the pad.
         frame.Position.resize(entries);
@@ -298,6 +324,68 @@ class TSmdReader {
       Fail("Invalid number of bones in frame " + std::to_string(skeleton_.Frames.Count()));
     frame.Position.resize(entries);
     frame.Rotation.resize(entries);
+  }
+
+  // A model's nodes become the document's bones.
+  [[gnu::noinline]] void ReadNodes() { ReadSmdNodesInto(lines_, fields_, skeleton_, nullptr); }
+
+  // Kept out of line, like BindNodesByName, so the code of binding leaves how the compiler lays
+  // out the common read untouched.
+  [[gnu::noinline]] void ReadBoundFrames() { ReadFrames<true>(); }
+
+  // Reads the file's nodes and binds each to the model's joint of the same name; the entries of
+  // the joints the file lacks are filled from frame 0, or with zeros when asked or when the
+  // document has no frame.
+  [[gnu::noinline]] void BindNodesByName() {
+    TSkeleton fileSkeleton;
+    std::vector<TSmdNode> nodes;
+    ReadSmdNodesInto(lines_, fields_, fileSkeleton, &nodes);
+    const size_t entries = static_cast<size_t>(skeleton_.EntryCount());
+    const std::vector<const TSkeletonBone*> joints = MatchJointsByName(skeleton_, nodes);
+    std::vector<bool> bound(entries, false);
+    // The nodes check keeps every id within 0..count-1; the first node listed with an id owns it.
+    entryOfFileId_.assign(nodes.size(), -1);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      int& entry = entryOfFileId_[static_cast<size_t>(nodes[k].Id)];
+      if (!joints[k] || entry >= 0) continue;
+      entry = joints[k]->BoneId;
+      bound[static_cast<size_t>(entry)] = true;
+    }
+    fillPosition_.assign(entries, TAffineVector{});
+    fillRotation_.assign(entries, TAffineVector{});
+    const TSkeletonFrameList& frames = skeleton_.Frames;
+    if (!actor_.Reading.BindLackingAsZero && frames.Count() > 0) {
+      const TSkeletonFrame& rest = frames[0];
+      ForEachBonePreOrder(std::as_const(skeleton_.RootBones), [&](const TSkeletonBone& bone) {
+        const size_t entry = static_cast<size_t>(bone.BoneId);
+        if (bound[entry] || entry >= rest.Position.size() || entry >= rest.Rotation.size()) return;
+        fillPosition_[entry] = rest.Position[entry];
+        fillRotation_[entry] = rest.Rotation[entry];
+      });
+    }
+    binding_ = true;
+  }
+
+  // A frame's bone lines read by name: each line's values go to the entry of the joint its id
+  // was bound to, lines of joints the model lacks are dropped, and every other entry keeps the
+  // fill (a bound joint without a line in this frame gets zeros, as reading by id gives it).
+  void ReadBoundBoneLines(TSkeletonFrame& frame) {
+    frame.Position = fillPosition_;
+    frame.Rotation = fillRotation_;
+    for (std::string_view line = lines_.Current(); IsBoneLine(line); line = lines_.Current()) {
+      fields_.Split(line);
+      const int id = fields_.Integer(0);
+      const TAffineVector position{fields_.Real(1), fields_.Real(2), fields_.Real(3)};
+      const TAffineVector rotation{fields_.Real(4), fields_.Real(5), fields_.Real(6)};
+      if (id >= 0 && static_cast<size_t>(id) < entryOfFileId_.size()) {
+        const int entry = entryOfFileId_[static_cast<size_t>(id)];
+        if (entry >= 0) {
+          frame.Position[static_cast<size_t>(entry)] = position;
+          frame.Rotation[static_cast<size_t>(entry)] = rotation;
+        }
+      }
+      lines_.Advance();
+    }
   }
 
   static bool IsTimeLine(std::string_view line) {
@@ -458,9 +546,35 @@ class TSmdReader {
   std::string_view text_;
   TReaderLines<Tolerant> lines_;
   TSmdFields fields_;
+  // Set when the file's joints are bound by name: the model entry of every file id (-1: dropped)
+  // and what a frame holds before its bone lines are read.
+  bool binding_ = false;
+  std::vector<int> entryOfFileId_;
+  TAffineVectorList fillPosition_;
+  TAffineVectorList fillRotation_;
 };
 
+template <bool Tolerant>
+std::vector<TSmdNode> ReadNodeList(std::string_view text, const TReadSettings& reading) {
+  TReaderLines<Tolerant> lines(text, reading);
+  lines.Checkpoint();
+  ReadSmdHeader(lines);
+  lines.Advance();
+  // The bones are read as a model's would be, so a nodes block is refused with the same words.
+  TSkeleton scratch;
+  TSmdFields fields;
+  std::vector<TSmdNode> nodes;
+  ReadSmdNodesInto(lines, fields, scratch, &nodes);
+  return nodes;
+}
+
 }  // namespace
+
+// Here rather than beside the rest of the binding, so it walks the lines with the reader's own
+// classes, which stay private to this file.
+std::vector<TSmdNode> ReadSmdNodes(std::string_view text, const TReadSettings& reading) {
+  return reading.Tolerant ? ReadNodeList<true>(text, reading) : ReadNodeList<false>(text, reading);
+}
 
 void TGLSMDVectorFile::LoadFromBuffer(std::string_view bytes) {
   if (Owner().Reading.Tolerant) {

@@ -7,6 +7,7 @@
 #include "document/ReadSettings.h"
 
 class TSkeleton;
+class TSkeletonBone;
 
 // How an animation's joints line up with a loaded model's: by id (as the reader adds frames) or
 // by name (as the model compiler binds them).
@@ -21,6 +22,11 @@ struct TSmdNode {
 // The nodes block of an SMD text, read in the strict or the tolerant form (as reading asks).
 // Throws EDocumentError with the reader's message when the text has no readable nodes block.
 std::vector<TSmdNode> ReadSmdNodes(std::string_view text, const TReadSettings& reading);
+
+// For every node, the model's joint of the same name ignoring ASCII case (the first in the
+// model's pre-order when several share it), or nullptr when the model has none.
+std::vector<const TSkeletonBone*> MatchJointsByName(const TSkeleton& model,
+                                                    const std::vector<TSmdNode>& nodes);
 
 // An animation's joints against a model's skeleton.
 struct TJointNumbering {

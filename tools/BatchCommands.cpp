@@ -13,6 +13,7 @@
 #include "document/FileIO.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
+#include "exchange/JointBindingChoice.h"
 #include "exchange/OpenedState.h"
 #include "exchange/SaveAnimation.h"
 #include "sources/ModelSource.h"
@@ -138,12 +139,15 @@ void Write(Save&& save) {
 }
 
 // Runs the command on the opened document and writes OUT.
-void Run(TGLActor& actor, EditSession& state, const std::string& command, const Parsed& parsed) {
+void Run(TGLActor& actor, EditSession& state, const std::string& command, const Parsed& parsed,
+         bool byName) {
   const bool fix = parsed.Has("--fix-slide");
   const std::string out = parsed.Value("--out");
   const bool withModel = parsed.Has("--with-model");
   try {
-    for (const std::string& anim : parsed.adds) AddAnim(actor, state, anim, false, fix, false);
+    for (const std::string& anim : parsed.adds)
+      ReadBoundAsNeeded(actor, anim, byName, false,
+                        [&] { AddAnim(actor, state, anim, false, fix, false); });
   } catch (const EDocumentError& e) {
     throw CommandError{e.what()};
   }
@@ -160,7 +164,10 @@ void Run(TGLActor& actor, EditSession& state, const std::string& command, const 
     window.Ask = [&](const std::string&) { return subtree; };
     EditResult result;
     try {
-      result = AddDelta(actor, state, parsed.Value("--delta"), node, window);
+      const std::string delta = parsed.Value("--delta");
+      // A delta's frames after the first are differences: a joint it lacks stays as it is.
+      ReadBoundAsNeeded(actor, delta, byName, true,
+                        [&] { result = AddDelta(actor, state, delta, node, window); });
     } catch (const EDocumentError& e) {
       throw CommandError{e.what()};
     }
@@ -210,6 +217,19 @@ void OpenModel(TGLActor& actor, const std::string& model, bool tolerant) {
   actor.Reading.Folder.clear();
 }
 
+void ReadBoundAsNeeded(TGLActor& actor, const std::string& path, bool byName, bool lackingAsZero,
+                       const std::function<void()>& read) {
+  struct ClearBinding {
+    TReadSettings& reading;
+    ~ClearBinding() { reading.BindByName = reading.BindLackingAsZero = false; }
+  } clear{actor.Reading};
+  const std::optional<TJointNumbering> numbering =
+      ChooseJointBinding(actor, path, byName, lackingAsZero);
+  read();
+  if (numbering)
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), BindingStatusText(*numbering).c_str());
+}
+
 int ReportFailure(const std::string& usage) noexcept {
   // Only fixed texts and the exception's own: a message must get out when memory has run out.
   try {
@@ -241,7 +261,7 @@ bool IsBatchCommand(const std::string& command) { return Commands().count(comman
 
 int RunBatchCommand(TGLActor& actor, const std::string& command,
                     const std::vector<std::string>& args, const std::string& usage,
-                    bool tolerant) {
+                    bool tolerant, bool byName) {
   try {
     const Parsed parsed = Parse(Commands().at(command), args);
     // Checked before anything is read, so no late usage error leaves half a run behind.
@@ -257,7 +277,7 @@ int RunBatchCommand(TGLActor& actor, const std::string& command,
     OpenModel(actor, parsed.model, tolerant);
     EditSession state;
     SetUpOpenedState(actor, state);
-    Run(actor, state, command, parsed);
+    Run(actor, state, command, parsed, byName);
   } catch (...) {
     return ReportFailure(usage);
   }

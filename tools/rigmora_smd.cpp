@@ -19,8 +19,8 @@ namespace {
 
 const std::string kUsage =
     std::string(
-        "usage: rigmora-smd [--textures] [--tolerant] info MODEL [ANIM...]\n"
-        "       rigmora-smd [--textures] [--tolerant] write OUT MODEL [ANIM...]\n"
+        "usage: rigmora-smd [--textures] [--tolerant] [--by-name] info MODEL [ANIM...]\n"
+        "       rigmora-smd [--textures] [--tolerant] [--by-name] write OUT MODEL [ANIM...]\n"
         "       rigmora-smd qc SCRIPT.qc\n") +
     kBatchUsage +
     "\n"
@@ -48,11 +48,16 @@ const std::string kUsage =
     "message alone on stderr), or memory ran out; 2 bad usage, a file or folder that cannot be\n"
     "opened or written, an unknown joint, or a model without frames. OUT is written only on\n"
     "success.\n"
-    "--textures and --tolerant go with any command that reads MODEL:\n"
+    "--textures, --tolerant and --by-name go with any command that reads MODEL:\n"
     "--textures  also opens the texture images the triangles name.\n"
     "--tolerant  also accepts the forms of SMD other tools write (comments, blank lines,\n"
     "            indentation, ...), for MODEL and every ANIM; images found nowhere are drawn\n"
-    "            plain instead of refusing the file.\n";
+    "            plain instead of refusing the file.\n"
+    "--by-name   binds each ANIM, and the DELTA of add-delta, to MODEL's joints by name\n"
+    "            (ignoring case) when its joints are numbered differently from MODEL's:\n"
+    "            joints MODEL lacks are dropped, joints the file lacks take MODEL's frame 0\n"
+    "            (zeros for DELTA). \"FILE: Bound by name: ...\" on stderr tells each such\n"
+    "            file. A file numbered as MODEL is read by id, as without the flag.\n";
 
 // Image plugins report details on their own; the reader's message is what scripts get to read.
 void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -63,7 +68,8 @@ int Usage() {
 }
 
 // info and write: MODEL and each ANIM through the reader alone, then the summary or OUT.
-int RunDocumentCommand(const std::vector<std::string>& args, bool textures, bool tolerant) {
+int RunDocumentCommand(const std::vector<std::string>& args, bool textures, bool tolerant,
+                       bool byName) {
   const bool write = args[0] == "write";
   const size_t firstModel = write ? 2 : 1;
   qInstallMessageHandler(DropQtMessages);
@@ -75,7 +81,9 @@ int RunDocumentCommand(const std::vector<std::string>& args, bool textures, bool
     for (size_t i = firstModel; i < args.size(); ++i) MustOpen(args[i]);
     OpenModel(actor, args[firstModel], tolerant);
     try {
-      for (size_t i = firstModel + 1; i < args.size(); ++i) ReadLikeEditor(actor, args[i], true);
+      for (size_t i = firstModel + 1; i < args.size(); ++i)
+        ReadBoundAsNeeded(actor, args[i], byName, false,
+                          [&] { ReadLikeEditor(actor, args[i], true); });
     } catch (const EDocumentError& e) {
       throw CommandError{e.what()};
     }
@@ -109,10 +117,11 @@ int RunQcCommand(const std::vector<std::string>& args) {
 }
 
 int RunCommandLine(std::vector<std::string> args) {
-  bool textures = false, tolerant = false;
+  bool textures = false, tolerant = false, byName = false;
   std::erase_if(args, [&](const std::string& a) {
     if (a == "--textures") return textures = true;
     if (a == "--tolerant") return tolerant = true;
+    if (a == "--by-name") return byName = true;
     return false;
   });
   if (args.empty()) return Usage();
@@ -126,12 +135,13 @@ int RunCommandLine(std::vector<std::string> args) {
     TGLActor actor;
     ImageMaterialLibrary materials;
     if (textures) actor.MaterialLibrary = &materials;
-    return RunBatchCommand(actor, command, {args.begin() + 1, args.end()}, kUsage, tolerant);
+    return RunBatchCommand(actor, command, {args.begin() + 1, args.end()}, kUsage, tolerant,
+                           byName);
   }
   if (command == "qc") return RunQcCommand(args);
   const bool write = command == "write";
   if ((command != "info" && !write) || args.size() < (write ? 3u : 2u)) return Usage();
-  return RunDocumentCommand(args, textures, tolerant);
+  return RunDocumentCommand(args, textures, tolerant, byName);
 }
 
 }  // namespace

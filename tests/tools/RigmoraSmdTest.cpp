@@ -388,6 +388,69 @@ TEST(RigmoraSmdBatch, ReadmeAddDeltaExampleWorksOnTheBareModel) {
   EXPECT_NE(result, Slurp(folder / "walk.smd"));
 }
 
+// --by-name binds the animations numbered otherwise than the model by name, tells each on stderr,
+// and reads those numbered alike (subset.smd, case.smd) by id as before.
+TEST(RigmoraSmdByName, BindsAnimationsNumberedOtherwiseThanTheModel) {
+  const std::string folder = kFixtures + "binding/";
+  struct Case {
+    std::vector<std::string> args;  // OUT and MODEL follow
+    std::string expected;
+    std::string err;
+  };
+  const auto in = [&](const char* name) { return folder + name; };
+  const Case cases[] = {
+      {{"--by-name", "write"},
+       "write.smd",
+       in("swapped.smd") + ": Bound by name: 0 joints dropped, 0 joints given the rest pose\n" +
+           in("renamed.smd") + ": Bound by name: 1 joint dropped, 1 joint given the rest pose\n" +
+           in("missing.smd") + ": Bound by name: 0 joints dropped, 1 joint given the rest pose\n" +
+           in("extra.smd") + ": Bound by name: 1 joint dropped, 0 joints given the rest pose\n"},
+      {{"save", "--by-name", "--add", in("swapped.smd"), "--add", in("subset.smd"), "--out"},
+       "save.smd",
+       in("swapped.smd") + ": Bound by name: 0 joints dropped, 0 joints given the rest pose\n"},
+      // The delta lacks spine: zeros leave it as it was.
+      {{"add-delta", "--by-name", "--delta", in("delta_missing.smd"), "--out"},
+       "add_delta.smd",
+       in("delta_missing.smd") +
+           ": Bound by name: 0 joints dropped, 1 joint given the rest pose\n"},
+  };
+  const fs::path out = FreshTempFolder("tool-by-name") / "out.smd";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(out.string());
+    args.push_back(in("model.smd"));
+    if (c.args.front() == "--by-name")
+      for (const char* anim :
+           {"swapped.smd", "renamed.smd", "missing.smd", "extra.smd", "subset.smd", "case.smd"})
+        args.push_back(in(anim));
+    fs::remove(out);
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << c.expected << run.err;
+    EXPECT_EQ(run.err, c.err) << c.expected;
+    EXPECT_EQ(Slurp(out), Slurp(folder + "expected/" + c.expected)) << c.expected;
+
+    // Without the flag the same files are added by id, silently.
+    std::erase(args, "--by-name");
+    fs::remove(out);
+    const ToolRun byId = RunTool(args);
+    EXPECT_EQ(byId.status, 0) << c.expected << byId.err;
+    EXPECT_EQ(byId.err, "") << c.expected;
+    EXPECT_NE(Slurp(out), Slurp(folder + "expected/" + c.expected)) << c.expected;
+  }
+}
+
+TEST(RigmoraSmdByName, AnAnimationWithABadNodesBlockIsRefusedWithTheReadersMessage) {
+  const fs::path folder = FreshTempFolder("tool-by-name-bad");
+  const fs::path bad = folder / "bad.smd";
+  std::ofstream(bad) << "version 1\nnodes\n0 \"pelvis\" 4\nend\nskeleton\ntime 0\nend\n";
+  const fs::path out = folder / "out.smd";
+  const ToolRun run = RunTool(
+      {"--by-name", "write", out.string(), kFixtures + "binding/model.smd", bad.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Node 0 names parent 4, which is not a node listed before it\n");
+  EXPECT_FALSE(fs::exists(out));
+}
+
 TEST(RigmoraSmdBatch, HelpPrintsTheUsage) {
   for (const auto& args : {std::vector<std::string>{"--help"}, {"save", "--help"}}) {
     const ToolRun run = RunTool(args);

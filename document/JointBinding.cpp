@@ -1,0 +1,75 @@
+#include "document/JointBinding.h"
+
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "document/FileIO.h"
+#include "document/Skeleton.h"
+
+namespace {
+
+// The key two names share when they differ only in ASCII letter case.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+std::string Count(size_t count, const char* what) {
+  return std::to_string(count) + (count == 1 ? " joint " : " joints ") + what;
+}
+
+}  // namespace
+
+std::vector<const TSkeletonBone*> MatchJointsByName(const TSkeleton& model,
+                                                    const std::vector<TSmdNode>& nodes) {
+  std::unordered_map<std::string, const TSkeletonBone*> byName;
+  for (const TSkeletonBone* bone : model.BonesInPreOrder())
+    byName.emplace(FoldedName(bone->Name), bone);
+  std::vector<const TSkeletonBone*> joints;
+  joints.reserve(nodes.size());
+  for (const TSmdNode& node : nodes) {
+    const auto it = byName.find(FoldedName(node.Name));
+    joints.push_back(it == byName.end() ? nullptr : it->second);
+  }
+  return joints;
+}
+
+TJointNumbering CompareJointNumbering(const TSkeleton& model, const std::vector<TSmdNode>& nodes) {
+  TJointNumbering numbering;
+  const std::vector<const TSkeletonBone*> joints = MatchJointsByName(model, nodes);
+  const std::vector<const TSkeletonBone*> byId = model.BonesById();
+  std::unordered_set<const TSkeletonBone*> named;
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    const TSmdNode& node = nodes[k];
+    // Reading by id puts the node's values on whatever joint its id names.
+    const TSkeletonBone* atId =
+        node.Id >= 0 && static_cast<size_t>(node.Id) < byId.size() ? byId[node.Id] : nullptr;
+    if (!atId || FoldedName(atId->Name) != FoldedName(node.Name)) numbering.Differs = true;
+    if (joints[k]) {
+      ++numbering.Bound;
+      named.insert(joints[k]);
+    } else {
+      numbering.Dropped.push_back(node.Name);
+    }
+  }
+  for (const TSkeletonBone* bone : model.BonesInPreOrder())
+    if (!named.count(bone)) numbering.Lacking.push_back(bone->Name);
+  return numbering;
+}
+
+TJointNumbering CompareJointNumbering(const TSkeleton& model, const std::string& path,
+                                      const TReadSettings& reading) {
+  namespace fs = std::filesystem;
+  const bool fromFolder = !reading.Folder.empty() && !fs::path(path).is_absolute();
+  const TFileBytes bytes =
+      ReadFileBytes(fromFolder ? (fs::path(reading.Folder) / path).string() : path);
+  return CompareJointNumbering(model, ReadSmdNodes(bytes.View(), reading));
+}
+
+std::string BindingStatusText(const TJointNumbering& numbering) {
+  return "Bound by name: " + Count(numbering.Dropped.size(), "dropped") + ", " +
+         Count(numbering.Lacking.size(), "given the rest pose");
+}
