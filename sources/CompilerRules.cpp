@@ -80,8 +80,8 @@ CompiledSequence CompiledOf(const QcSequence& sequence) {
 }
 
 std::string SequenceStatusText(const QcSequence& sequence) {
-  std::string text = sequence.Name + "  " + Number(sequence.Fps.value_or(kDefaultSequenceFps)) +
-                     " fps";
+  std::string text =
+      sequence.Name + "  " + Number(sequence.Fps.value_or(kDefaultSequenceFps)) + " fps";
   if (sequence.Loop) text += "  loop";
   for (const std::string& flag : sequence.Motion) text += "  " + flag;
   return text;
@@ -97,8 +97,7 @@ std::vector<int> RootEntries(const TSkeleton& skeleton) {
 TAffineVector LinearMotion(const TSkeletonFrame& first, const TSkeletonFrame& last,
                            const std::vector<int>& roots, MotionAxes extract) {
   TAffineVector motion;
-  if (roots.empty() || !Has(first.Position, roots.front()) ||
-      !Has(last.Position, roots.front()))
+  if (roots.empty() || !Has(first.Position, roots.front()) || !Has(last.Position, roots.front()))
     return motion;
   const TAffineVector delta = Sub(last.Position[roots.front()], first.Position[roots.front()]);
   for (int axis = 0; axis < 3; ++axis)
@@ -123,8 +122,7 @@ void ShowAsCompiled(TSkeletonFrame& pose, int k, const TSkeletonFrameList& frame
   if (sequence.Loop && k == last) MatchLoopEnd(pose, frames[first], sequence.Extract);
   if (sequence.Extract.Any()) {
     // Loop matching keeps the extracted axes, so the movement is the same measured either way.
-    const TAffineVector motion =
-        LinearMotion(frames[first], frames[last], roots, sequence.Extract);
+    const TAffineVector motion = LinearMotion(frames[first], frames[last], roots, sequence.Extract);
     const float fraction = static_cast<float>(k - first) / static_cast<float>(last - first);
     const TAffineVector step = Scaled(motion, fraction);
     for (const int root : roots)

@@ -57,8 +57,8 @@ std::vector<CheckedJoint> UsedJoints(const TGLActor& body) {
   }
   std::vector<CheckedJoint> joints;
   for (size_t id = 0; id < byId.size(); ++id)
-    if (used[id] && byId[id]) joints.push_back({byId[id]->BoneId, byId[id]->Name,
-                                                ParentName(*byId[id])});
+    if (used[id] && byId[id])
+      joints.push_back({byId[id]->BoneId, byId[id]->Name, ParentName(*byId[id])});
   return joints;
 }
 
@@ -102,7 +102,8 @@ void ReadBody(const QcBody& body, bool first, const CheckSettings& settings, Mod
   } catch (const EReadCancelled&) {
     throw;
   } catch (const EDocumentError& e) {
-    check.BodyProblems.push_back({body.Source, body.Path, std::string("cannot be read: ") + e.what()});
+    check.BodyProblems.push_back(
+        {body.Source, body.Path, std::string("cannot be read: ") + e.what()});
     return;
   }
   if (first) check.FirstBodyJoints = JointsById(actor.Skeleton);
@@ -112,10 +113,10 @@ void ReadBody(const QcBody& body, bool first, const CheckSettings& settings, Mod
       model.ByName.emplace(LowerAscii(joint.Name), static_cast<int>(model.Joints.size()));
       model.Joints.push_back(std::move(joint));
     } else if (!SameName(known->Parent, joint.Parent)) {
-      check.BodyProblems.push_back(
-          {body.Source, body.Path,
-           "illegal parent bone replacement: \"" + joint.Name + "\" has parent \"" +
-               joint.Parent + "\" here, \"" + known->Parent + "\" in an earlier reference model"});
+      check.BodyProblems.push_back({body.Source, body.Path,
+                                    "illegal parent bone replacement: \"" + joint.Name +
+                                        "\" has parent \"" + joint.Parent + "\" here, \"" +
+                                        known->Parent + "\" in an earlier reference model"});
     }
   }
 }
@@ -190,9 +191,10 @@ SequenceFileCheck CheckFile(const QcSequence& sequence, size_t file,
   }
   if (compiled.Extract.Any()) {
     std::vector<int> roots = RootEntries(skeleton);
-    std::erase_if(roots, [&](int id) { return id < 0 || size_t(id) >= bound.size() || !bound[id]; });
-    check.Motion = LinearMotion(skeleton.Frames[first], skeleton.Frames[last], roots,
-                                compiled.Extract);
+    std::erase_if(roots,
+                  [&](int id) { return id < 0 || size_t(id) >= bound.size() || !bound[id]; });
+    check.Motion =
+        LinearMotion(skeleton.Frames[first], skeleton.Frames[last], roots, compiled.Extract);
   }
   return check;
 }
@@ -261,7 +263,8 @@ std::string ParentChangeText(const ParentChange& change) {
 std::string HeaderText(const SequenceCheck& sequence) {
   std::string details;
   auto add = [&](const std::string& part) { details += (details.empty() ? "" : ", ") + part; };
-  if (sequence.Files.size() > 1) add("blend of " + std::to_string(sequence.Files.size()) + " files");
+  if (sequence.Files.size() > 1)
+    add("blend of " + std::to_string(sequence.Files.size()) + " files");
   for (const SequenceFileCheck& file : sequence.Files)
     if (file.Exists && file.ReadError.empty()) {
       add(Counted(file.Frames, "frame", "frames"));
@@ -291,7 +294,8 @@ void AddFileLines(const SequenceCheck& sequence, const SequenceFileCheck& file,
   if (!file.Dropped.empty())
     add(prefix + "has " + Counted(file.Dropped.size(), "joint", "joints") +
         " the model lacks (dropped): " + Joined(file.Dropped));
-  for (const ParentChange& change : file.ParentsDiffer) add(prefix + ParentChangeText(change), true);
+  for (const ParentChange& change : file.ParentsDiffer)
+    add(prefix + ParentChangeText(change), true);
   if (!file.Renumbered.empty())
     add(prefix + "joints numbered differently from the model's (Rigmora binds them by name): " +
         Joined(file.Renumbered));
@@ -332,13 +336,13 @@ std::string SummaryText(const ProjectCheck& check) {
     unreadable += kinds.Unreadable;
     parents += kinds.ParentDiffers;
   }
-  return Counted(check.Sequences.size(), "sequence", "sequences") + ": " +
-         std::to_string(clean) + (clean == 1 ? " binds" : " bind") + " cleanly, " +
-         Counted(jumps, "loop", "loops") + " will jump, " + std::to_string(renumbered) +
-         (renumbered == 1 ? " needs" : " need") + " binding by name, " +
-         std::to_string(jointsDiffer) + (jointsDiffer == 1 ? " lacks or adds" : " lack or add") +
-         " joints, " + std::to_string(missing) + " missing, " + std::to_string(unreadable) +
-         " unreadable, " + std::to_string(parents) + " with illegal parent bone replacement.";
+  return Counted(check.Sequences.size(), "sequence", "sequences") + ": " + std::to_string(clean) +
+         (clean == 1 ? " binds" : " bind") + " cleanly, " + Counted(jumps, "loop", "loops") +
+         " will jump, " + std::to_string(renumbered) + (renumbered == 1 ? " needs" : " need") +
+         " binding by name, " + std::to_string(jointsDiffer) +
+         (jointsDiffer == 1 ? " lacks or adds" : " lack or add") + " joints, " +
+         std::to_string(missing) + " missing, " + std::to_string(unreadable) + " unreadable, " +
+         std::to_string(parents) + " with illegal parent bone replacement.";
 }
 
 }  // namespace
@@ -402,10 +406,9 @@ std::vector<CheckLine> CheckReportLines(const ProjectCheck& check) {
                        " (those its vertices use, with their parents)",
                    false});
   for (const BodyProblem& problem : check.BodyProblems)
-    lines.push_back({-1,
-                     "reference model " + ShownName(problem.Source, problem.Path) + ": " +
-                         problem.Message,
-                     true});
+    lines.push_back(
+        {-1, "reference model " + ShownName(problem.Source, problem.Path) + ": " + problem.Message,
+         true});
   for (const SequenceCheck& sequence : check.Sequences) {
     lines.push_back({sequence.Index, HeaderText(sequence), false});
     for (const SequenceFileCheck& file : sequence.Files) AddFileLines(sequence, file, lines);

@@ -33,11 +33,15 @@ TEST(CompilerRules, SequenceOptionsAsTheCompilerTakesThem) {
   } cases[] = {
       {Sequence("idle", std::nullopt, false, {}), {}, 30, "idle  30 fps"},
       {Sequence("walk", 24, true, {"LX"}), {true, false, false}, 24, "walk  24 fps  loop  LX"},
-      {Sequence("run", 12.5, false, {"X", "LY", "LZ"}), {false, true, true}, 12.5,
+      {Sequence("run", 12.5, false, {"X", "LY", "LZ"}),
+       {false, true, true},
+       12.5,
        "run  12.5 fps  X  LY  LZ"},
       // Flags other than LX, LY and LZ move nothing out of the animation.
       {Sequence("turn", 30, true, {"XR", "Y"}), {}, 30, "turn  30 fps  loop  XR  Y"},
-      {Sequence("lower", 30, false, {"lx", "Lz"}), {true, false, true}, 30,
+      {Sequence("lower", 30, false, {"lx", "Lz"}),
+       {true, false, true},
+       30,
        "lower  30 fps  lx  Lz"},
   };
   for (const auto& c : cases) {
@@ -80,12 +84,9 @@ TEST_F(CompilerRulesOnFrames, RootsAreTheJointsWithoutParentInNodeOrder) {
 
 TEST_F(CompilerRulesOnFrames, LinearMotionIsTheFirstRootsMovementOnTheFlaggedAxes) {
   const std::vector<int> roots = RootEntries(actor.Skeleton);
-  EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], roots, {true, false, false}),
-                   {4, 0, 0}));
-  EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], roots, {true, true, true}),
-                   {4, 8, 12}));
-  EXPECT_TRUE(Near(LinearMotion(Frames()[1], Frames()[3], roots, {false, true, false}),
-                   {0, 4, 0}));
+  EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], roots, {true, false, false}), {4, 0, 0}));
+  EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], roots, {true, true, true}), {4, 8, 12}));
+  EXPECT_TRUE(Near(LinearMotion(Frames()[1], Frames()[3], roots, {false, true, false}), {0, 4, 0}));
   EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], {}, {true, true, true}), {0, 0, 0}));
   // The second root stands still: measured on it, nothing moves.
   EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], {2, 1}, {true, true, true}), {}));

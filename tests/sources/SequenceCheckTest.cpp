@@ -110,9 +110,9 @@ TEST_F(SequenceCheckProject, FindingsPerFile) {
     int frames;
     int bound;
     bool stops;
-  } cases[] = {{"idle", 3, 6, false},    {"walk", 5, 6, false},    {"wave_start", 3, 6, false},
+  } cases[] = {{"idle", 3, 6, false},    {"walk", 5, 6, false},      {"wave_start", 3, 6, false},
                {"renamed", 2, 5, false}, {"reparented", 2, 6, true}, {"swapped", 2, 6, false},
-               {"no_gun", 2, 5, false},  {"tail", 2, 6, false},    {"run", 0, 0, true},
+               {"no_gun", 2, 5, false},  {"tail", 2, 6, false},      {"run", 0, 0, true},
                {"broken", 0, 0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sequence);
@@ -186,7 +186,8 @@ TEST(SequenceCheck, BodiesThatDisagreeOnAParent) {
 TEST(SequenceCheck, ReadsTolerantlyWhenAsked) {
   const fs::path folder = FreshTempFolder("sequence-check-tolerant");
   WriteText(folder / "reference.smd", Slurp(kCompiler / "project/reference.smd"));
-  WriteText(folder / "idle.smd", "// written elsewhere\n" + Slurp(kCompiler / "project/anims/no_gun.smd"));
+  WriteText(folder / "idle.smd",
+            "// written elsewhere\n" + Slurp(kCompiler / "project/anims/no_gun.smd"));
   WriteText(folder / "model.qc", "$body studio reference\n$sequence idle idle\n");
   const QcProject project = ReadQcFile((folder / "model.qc").string());
   EXPECT_FALSE(CheckSequences(project).Sequences[0].Files[0].ReadError.empty());
