@@ -2,6 +2,7 @@
 // sources as modders keep them, and its counts are printed for the record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
