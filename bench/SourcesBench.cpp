@@ -1,10 +1,12 @@
 // Opening a model source: a .qc project with 70 sequences against its reference SMD alone and
-// reading the script alone, and the tolerant reading against the strict one.
+// reading the script alone, checking its sequences by the compiler's rules against reading its
+// SMDs, and the tolerant reading against the strict one.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "bench/BenchRegistration.h"
@@ -12,6 +14,7 @@
 #include "document/Actor.h"
 #include "sources/ModelSource.h"
 #include "sources/QcReader.h"
+#include "sources/SequenceCheck.h"
 
 namespace {
 
@@ -66,6 +69,31 @@ void ReadScriptAlone(benchmark::State& state, const std::string& script) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadQcFile(script).Sequences.size());
 }
 
+void CheckProject(benchmark::State& state, const std::string& script) {
+  const QcProject project = ReadQcFile(script);
+  for (auto _ : state) benchmark::DoNotOptimize(CheckSequences(project).Sequences.size());
+}
+
+// What the check cannot do without: every body, and every sequence file into an actor of its
+// own, through the reader.
+void ReadProjectSmds(benchmark::State& state, const std::string& script) {
+  const QcProject project = ReadQcFile(script);
+  for (auto _ : state) {
+    for (const QcBody& body : project.Bodies) {
+      TGLActor actor;
+      actor.LoadFile(body.Path);
+      benchmark::DoNotOptimize(actor.FrameCount());
+    }
+    for (const QcSequence& sequence : project.Sequences)
+      for (const std::string& path : sequence.Paths) {
+        TGLActor actor;
+        actor.MeshObjects.push_back(std::make_unique<TSkeletonMeshObject>());
+        actor.AddFile(path);
+        benchmark::DoNotOptimize(actor.FrameCount());
+      }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +109,8 @@ int main(int argc, char** argv) {
   Register("open_qc_project_70_sequences", 0, OpenProject, script);
   Register("open_reference_smd_alone", 0, OpenReferenceAlone, model, false);
   Register("read_qc_script_alone", 0, ReadScriptAlone, script);
+  Register("check_qc_project_70_sequences", 0, CheckProject, script);
+  Register("read_qc_project_smds", 0, ReadProjectSmds, script);
   const std::string big = rigmora_bench::EnsureModelFile(500000);
   Register("read_500k_strict", 5, OpenReferenceAlone, big, false);
   Register("read_500k_tolerant", 5, OpenReferenceAlone, big, true);

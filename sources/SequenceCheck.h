@@ -42,8 +42,11 @@ struct SequenceFileCheck {
   // Joints whose id in the file differs from their id in the opened model (the script's first
   // reference model): Rigmora's add by id would garble these without binding by name.
   std::vector<std::string> Renumbered;
-  // For a loop: how far its last frame is from its first (what "Show as compiled" changes).
+  // For a loop: how far its last frame is from its first (what "Show as compiled" changes),
+  // over the joints that bind; its joints are the file's ids (see JointNames).
   std::optional<LoopGap> Loop;
+  // The file's joint names by id (empty for an id no joint has), for naming Loop's joints.
+  std::vector<std::string> JointNames;
   // The root's straight-line movement the motion flags take out (0 on other axes).
   TAffineVector Motion;
 };

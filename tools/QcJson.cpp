@@ -1,6 +1,7 @@
 #include "tools/QcJson.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -81,6 +82,57 @@ std::string Sequence(const QcSequence& s) {
          "]," + Where(s.File, s.Line) + "}";
 }
 
+// value rounded to decimals places, printed as briefly as it reads back.
+std::string Rounded(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(value * scale) / scale;
+  return Number(rounded == 0 ? 0.0 : rounded);  // no "-0"
+}
+
+std::string JointOrNull(const SequenceFileCheck& file, int id) {
+  return id >= 0 && static_cast<size_t>(id) < file.JointNames.size()
+             ? JsonString(file.JointNames[id])
+             : "null";
+}
+
+std::string FileCheck(const SequenceFileCheck& file, MotionAxes extract) {
+  std::string parents;
+  for (size_t i = 0; i < file.ParentsDiffer.size(); ++i) {
+    const ParentChange& change = file.ParentsDiffer[i];
+    parents += std::string(i ? "," : "") + "{\"joint\":" + JsonString(change.Joint) +
+               ",\"fileParent\":" + TextOrNull(change.FileParent) +
+               ",\"modelParent\":" + TextOrNull(change.ModelParent) + "}";
+  }
+  std::string loop = "null";
+  if (file.Loop)
+    loop = "{\"position\":" + Rounded(file.Loop->Position, 4) +
+           ",\"positionJoint\":" + JointOrNull(file, file.Loop->PositionJoint) +
+           ",\"degrees\":" + Rounded(file.Loop->Degrees, 3) +
+           ",\"rotationJoint\":" + JointOrNull(file, file.Loop->RotationJoint) +
+           ",\"jumps\":" + Bool(file.Loop->Jumps()) + "}";
+  const bool read = file.Exists && file.ReadError.empty();
+  const std::string motion = extract.Any() && read ? "[" + Rounded(file.Motion.X, 4) + "," +
+                                                         Rounded(file.Motion.Y, 4) + "," +
+                                                         Rounded(file.Motion.Z, 4) + "]"
+                                                   : "null";
+  return "{\"source\":" + JsonString(file.Source) + ",\"exists\":" + Bool(file.Exists) +
+         ",\"readError\":" + TextOrNull(file.ReadError) +
+         ",\"frames\":" + std::to_string(file.Frames) + ",\"bound\":" + std::to_string(file.Bound) +
+         ",\"lacking\":" + Strings(file.Lacking) + ",\"dropped\":" + Strings(file.Dropped) +
+         ",\"parentsDiffer\":[" + parents + "],\"renumbered\":" + Strings(file.Renumbered) +
+         ",\"loopGap\":" + loop + ",\"motion\":" + motion + "}";
+}
+
+std::string SequenceFindings(const SequenceCheck& sequence) {
+  std::string files;
+  for (size_t i = 0; i < sequence.Files.size(); ++i)
+    files += std::string(i ? "," : "") + FileCheck(sequence.Files[i], sequence.Compiled.Extract);
+  return "{\"name\":" + JsonString(sequence.Name) + ",\"fps\":" + Number(sequence.Compiled.Fps) +
+         ",\"loop\":" + Bool(sequence.Compiled.Loop) +
+         ",\"motionFlags\":" + Strings(sequence.MotionFlags) +
+         ",\"stopsCompiler\":" + Bool(sequence.StopsCompiler()) + ",\"files\":[" + files + "]}";
+}
+
 }  // namespace
 
 std::string QcProjectJson(const QcProject& project) {
@@ -95,4 +147,13 @@ std::string QcProjectJson(const QcProject& project) {
          ",\n  \"includes\": " + Strings(project.Includes) + ",\n  \"bodies\": " + Lines(bodies) +
          ",\n  \"sequences\": " + Lines(sequences) + ",\n  \"problems\": " + Lines(problems) +
          "\n}\n";
+}
+
+std::string SequenceCheckJson(const ProjectCheck& check) {
+  if (check.Sequences.empty()) return "[]\n";
+  std::string out = "[\n";
+  for (size_t i = 0; i < check.Sequences.size(); ++i)
+    out += "  " + SequenceFindings(check.Sequences[i]) +
+           (i + 1 < check.Sequences.size() ? ",\n" : "\n");
+  return out + "]\n";
 }

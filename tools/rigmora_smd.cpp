@@ -11,6 +11,7 @@
 #include "document/Errors.h"
 #include "scene/ImageMaterialLibrary.h"
 #include "sources/QcReader.h"
+#include "sources/SequenceCheck.h"
 #include "tools/BatchCommands.h"
 #include "tools/QcJson.h"
 #include "tools/SmdInfo.h"
@@ -19,9 +20,14 @@ namespace {
 
 const std::string kUsage =
     std::string(
-        "usage: rigmora-smd [--textures] [--tolerant] [--by-name] info MODEL [ANIM...]\n"
-        "       rigmora-smd [--textures] [--tolerant] [--by-name] write OUT MODEL [ANIM...]\n"
-        "       rigmora-smd qc SCRIPT.qc\n") +
+        "usage: rigmora-smd [--textures] [--tolerant] [--by-name] info MODEL [ANIM...]
+"
+        "       rigmora-smd [--textures] [--tolerant] [--by-name] write OUT MODEL [ANIM...]
+"
+        "       rigmora-smd qc SCRIPT.qc
+"
+        "       rigmora-smd [--tolerant] check [--json] SCRIPT.qc
+") +
     kBatchUsage +
     "\n"
     "Every command opens MODEL as the editor's File > Open does. MODEL is an SMD, or a .qc\n"
@@ -44,6 +50,21 @@ const std::string kUsage =
     "       folders, bodies and sequences with their files resolved (and whether they exist),\n"
     "       sequence options and events, and the problems found. Exit status 0 when the script\n"
     "       was read, problems or not; 2 when it cannot be opened.\n"
+    "check  reads the script's reference models and every sequence file and tells, sequence by\n"
+    "       sequence, what the model compiler will make of them: joints bound by name, joints\n"
+    "       dropped or given the reference pose, illegal parent bone replacements, joints\n"
+    "       numbered differently from the opened model's, loops that will jump, the movement\n"
+    "       LX/LY/LZ take out, missing and unreadable files; a summary line ends the report.\n"
+    "       With --json it prints an array instead, one object per sequence: name, fps, loop,\n"
+    "       motionFlags, stopsCompiler and files, each file with source (as the script writes\n"
+    "       it), exists, readError (null when read), frames, bound, lacking, dropped,\n"
+    "       parentsDiffer ({joint, fileParent, modelParent}, null for a root), renumbered,\n"
+    "       loopGap (null unless a loop: {position, positionJoint, degrees, rotationJoint,\n"
+    "       jumps}) and motion ([x, y, z] with motion flags, else null); the reference models'\n"
+    "       problems go to stderr. Exit status 0 when nothing would stop the compiler, 1 when\n"
+    "       something would (a missing or unreadable file, an illegal parent bone replacement,\n"
+    "       a reference model that cannot be used), 2 for bad usage or a script that cannot be\n"
+    "       opened.\n"
     "Exit status: 0 done (OUT written); 1 the file was refused or frames do not fit (the\n"
     "message alone on stderr), or memory ran out; 2 bad usage, a file or folder that cannot be\n"
     "opened or written, an unknown joint, or a model without frames. OUT is written only on\n"
@@ -116,6 +137,31 @@ int RunQcCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
+// check: the sequences as the model compiler will bind them; status 1 when it would stop.
+int RunCheckCommand(std::vector<std::string> args, bool tolerant) {
+  bool json = false;
+  std::erase_if(args, [&](const std::string& a) { return a == "--json" && (json = true); });
+  if (args.size() != 2 || args[1].starts_with("--")) return Usage();
+  try {
+    MustOpen(args[1]);
+    CheckSettings settings;
+    settings.Tolerant = tolerant;
+    const ProjectCheck check = CheckSequences(ReadQcFile(args[1]), settings);
+    std::string out;
+    if (json) {
+      out = SequenceCheckJson(check);
+      for (const CheckLine& line : CheckReportLines(check))
+        if (line.Sequence < 0 && line.Stops) std::fprintf(stderr, "%s\n", line.Text.c_str());
+    } else {
+      out = CheckReportText(check);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return check.StopsCompiler() ? 1 : 0;
+  } catch (...) {
+    return ReportFailure(kUsage);
+  }
+}
+
 int RunCommandLine(std::vector<std::string> args) {
   bool textures = false, tolerant = false, byName = false;
   std::erase_if(args, [&](const std::string& a) {
@@ -139,6 +185,7 @@ int RunCommandLine(std::vector<std::string> args) {
                            byName);
   }
   if (command == "qc") return RunQcCommand(args);
+  if (command == "check") return RunCheckCommand(args, tolerant);
   const bool write = command == "write";
   if ((command != "info" && !write) || args.size() < (write ? 3u : 2u)) return Usage();
   return RunDocumentCommand(args, textures, tolerant, byName);

@@ -154,6 +154,56 @@ TEST(RigmoraSmdQc, AScriptWithoutAModelIsRefused) {
   }
 }
 
+const std::string kCompiler = std::string(RIGMORA_FIXTURES) + "/compiler";
+
+// The findings name files as the script does, so the golden file holds for any checkout.
+TEST(RigmoraSmdCheck, PrintsEverySequencesFindingsAsJson) {
+  const ToolRun run = RunTool({"check", "--json", kCompiler + "/project/model.qc"});
+  EXPECT_EQ(run.status, 1);  // a missing file, an unreadable one and a parent that differs
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Slurp(kCompiler + "/project/check.json"));
+}
+
+TEST(RigmoraSmdCheck, PrintsTheReportAndPassesWhatTheCompilerTakes) {
+  const ToolRun run = RunTool({"check", kCompiler + "/clean/model.qc"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "model.qc: the model has 6 joints (those its vertices use, with their parents)\n"
+            "idle (3 frames, 15 fps, loop)\n"
+            "walk (5 frames, 30 fps, loop, LX)\n"
+            "  moves 48.00 units in X\n"
+            "2 sequences: 2 bind cleanly, 0 loops will jump, 0 need binding by name, 0 lack or add "
+            "joints, 0 missing, 0 unreadable, 0 with illegal parent bone replacement.\n");
+}
+
+TEST(RigmoraSmdCheck, ReferenceModelProblemsGoToStandardErrorBesideTheJson) {
+  const ToolRun run =
+      RunTool({"--tolerant", "check", kCompiler + "/broken_bodies/model.qc", "--json"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "reference model gone.smd: missing file\n"
+            "reference model ../project/anims/idle.smd: cannot be read: SMD is an animation, load "
+            "model SMD first.\n");
+  EXPECT_EQ(run.out.substr(0, 19), "[\n  {\"name\":\"idle\",");
+}
+
+TEST(RigmoraSmdCheck, BadUsageOrAScriptThatCannotBeOpenedExitsWithTwo) {
+  const std::string script = kCompiler + "/clean/model.qc";
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"check"}, {"check", "--json"}, {"check", script, script}, {"check", "--all", script}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << args.size();
+    EXPECT_NE(run.err.find("usage: rigmora-smd"), std::string::npos);
+    EXPECT_EQ(run.out, "");
+  }
+  const std::string missing = kCompiler + "/missing.qc";
+  const ToolRun run = RunTool({"check", missing});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "rigmora-smd: Cannot open file \"" + missing + "\". No such file or directory\n");
+}
+
 // Files are named in whatever bytes the file system holds; the summary stays valid JSON.
 TEST(RigmoraSmd, InfoShowsFileNamesAsText) {
   const struct {

@@ -1,0 +1,173 @@
+#include "sources/CompilerRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "document/Skeleton.h"
+#include "sources/FileNames.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string TwoDecimals(double value) {
+  if (std::fabs(value) < 0.005) value = 0;  // no "-0.00"
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+bool Has(const TAffineVectorList& list, int entry) {
+  return entry >= 0 && static_cast<size_t>(entry) < list.size();
+}
+
+// The component of v on axis 0, 1 or 2.
+float& Component(TAffineVector& v, int axis) { return axis == 0 ? v.X : axis == 1 ? v.Y : v.Z; }
+float Component(const TAffineVector& v, int axis) {
+  return axis == 0 ? v.X : axis == 1 ? v.Y : v.Z;
+}
+
+bool Extracted(MotionAxes extract, int axis) {
+  return axis == 0 ? extract.X : axis == 1 ? extract.Y : extract.Z;
+}
+
+// The angle in degrees of the rotation taking a to b. Worked out from the two matrices'
+// relative rotation with atan2, which stays exact for the small angles a loop's tolerance is
+// about (acos of the trace loses them).
+double AngleBetweenDegrees(const TAffineVector& a, const TAffineVector& b) {
+  if (a == b) return 0;
+  const TMatrix ma = LocalMatrix({}, a);
+  const TMatrix mb = LocalMatrix({}, b);
+  double r[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) sum += double(ma.m[i][k]) * double(mb.m[j][k]);  // A * B^T
+      r[i][j] = sum;
+    }
+  const double trace = r[0][0] + r[1][1] + r[2][2];
+  const double x = r[2][1] - r[1][2], y = r[0][2] - r[2][0], z = r[1][0] - r[0][1];
+  return std::atan2(std::sqrt(x * x + y * y + z * z), trace - 1) * 180 / kPi;
+}
+
+}  // namespace
+
+MotionAxes ExtractedAxes(const QcSequence& sequence) {
+  MotionAxes axes;
+  for (const std::string& flag : sequence.Motion) {
+    const std::string lower = LowerAscii(flag);
+    if (lower == "lx") axes.X = true;
+    if (lower == "ly") axes.Y = true;
+    if (lower == "lz") axes.Z = true;
+  }
+  return axes;
+}
+
+CompiledSequence CompiledOf(const QcSequence& sequence) {
+  CompiledSequence compiled;
+  compiled.Name = sequence.Name;
+  compiled.Fps = sequence.Fps.value_or(kDefaultSequenceFps);
+  compiled.Loop = sequence.Loop;
+  compiled.Extract = ExtractedAxes(sequence);
+  return compiled;
+}
+
+std::string SequenceStatusText(const QcSequence& sequence) {
+  std::string text =
+      sequence.Name + "  " + Number(sequence.Fps.value_or(kDefaultSequenceFps)) + " fps";
+  if (sequence.Loop) text += "  loop";
+  for (const std::string& flag : sequence.Motion) text += "  " + flag;
+  return text;
+}
+
+std::vector<int> RootEntries(const TSkeleton& skeleton) {
+  std::vector<int> roots;
+  for (int i = 0; i < skeleton.RootBones.Count(); ++i)
+    roots.push_back(skeleton.RootBones[i].BoneId);
+  return roots;
+}
+
+TAffineVector LinearMotion(const TSkeletonFrame& first, const TSkeletonFrame& last,
+                           const std::vector<int>& roots, MotionAxes extract) {
+  TAffineVector motion;
+  if (roots.empty() || !Has(first.Position, roots.front()) || !Has(last.Position, roots.front()))
+    return motion;
+  const TAffineVector delta = Sub(last.Position[roots.front()], first.Position[roots.front()]);
+  for (int axis = 0; axis < 3; ++axis)
+    if (Extracted(extract, axis)) Component(motion, axis) = Component(delta, axis);
+  return motion;
+}
+
+void MatchLoopEnd(TSkeletonFrame& last, const TSkeletonFrame& first, MotionAxes extract) {
+  const size_t rotations = std::min(last.Rotation.size(), first.Rotation.size());
+  for (size_t i = 0; i < rotations; ++i) last.Rotation[i] = first.Rotation[i];
+  const size_t positions = std::min(last.Position.size(), first.Position.size());
+  for (size_t i = 0; i < positions; ++i)
+    for (int axis = 0; axis < 3; ++axis)
+      if (!Extracted(extract, axis))
+        Component(last.Position[i], axis) = Component(first.Position[i], axis);
+  last.FlushLocalMatrices();
+}
+
+void ShowAsCompiled(TSkeletonFrame& pose, int k, const TSkeletonFrameList& frames, int first,
+                    int last, const CompiledSequence& sequence, const std::vector<int>& roots) {
+  if (first < 0 || last >= frames.Count() || first >= last || k < first || k > last) return;
+  if (sequence.Loop && k == last) MatchLoopEnd(pose, frames[first], sequence.Extract);
+  if (sequence.Extract.Any()) {
+    // Loop matching keeps the extracted axes, so the movement is the same measured either way.
+    const TAffineVector motion = LinearMotion(frames[first], frames[last], roots, sequence.Extract);
+    const float fraction = static_cast<float>(k - first) / static_cast<float>(last - first);
+    const TAffineVector step = Scaled(motion, fraction);
+    for (const int root : roots)
+      if (Has(pose.Position, root)) pose.Position[root] = Sub(pose.Position[root], step);
+  }
+  pose.FlushLocalMatrices();
+}
+
+bool LoopGap::Jumps() const {
+  return Position > kLoopPositionTolerance || Degrees > kLoopRotationToleranceDegrees;
+}
+
+LoopGap MeasureLoopGap(const TSkeletonFrame& first, const TSkeletonFrame& last,
+                       MotionAxes extract) {
+  LoopGap gap;
+  const size_t positions = std::min(last.Position.size(), first.Position.size());
+  for (size_t i = 0; i < positions; ++i)
+    for (int axis = 0; axis < 3; ++axis) {
+      if (Extracted(extract, axis)) continue;
+      const double difference = std::fabs(double(Component(last.Position[i], axis)) -
+                                          double(Component(first.Position[i], axis)));
+      if (difference > gap.Position) {
+        gap.Position = difference;
+        gap.PositionJoint = static_cast<int>(i);
+      }
+    }
+  const size_t rotations = std::min(last.Rotation.size(), first.Rotation.size());
+  for (size_t i = 0; i < rotations; ++i) {
+    const double degrees = AngleBetweenDegrees(first.Rotation[i], last.Rotation[i]);
+    if (degrees > gap.Degrees) {
+      gap.Degrees = degrees;
+      gap.RotationJoint = static_cast<int>(i);
+    }
+  }
+  return gap;
+}
+
+std::string MotionText(const TAffineVector& motion, MotionAxes extract) {
+  std::string text;
+  const char* const names[] = {"X", "Y", "Z"};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!Extracted(extract, axis)) continue;
+    const std::string amount = TwoDecimals(Component(motion, axis));
+    text += text.empty() ? "moves " + amount + " units in " + names[axis]
+                         : ", " + amount + " in " + names[axis];
+  }
+  return text;
+}

@@ -1,0 +1,424 @@
+#include "sources/SequenceCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "document/Actor.h"
+#include "document/Errors.h"
+#include "sources/FileNames.h"
+
+namespace {
+
+// Joints by their lower-case name, as the compiler binds them.
+using NameIndex = std::unordered_map<std::string, int>;
+
+NameIndex IndexByName(const std::vector<CheckedJoint>& joints) {
+  NameIndex index;
+  for (size_t i = 0; i < joints.size(); ++i)
+    index.emplace(LowerAscii(joints[i].Name), static_cast<int>(i));
+  return index;
+}
+
+const CheckedJoint* Find(const std::vector<CheckedJoint>& joints, const NameIndex& index,
+                         const std::string& name) {
+  const auto it = index.find(LowerAscii(name));
+  return it == index.end() ? nullptr : &joints[it->second];
+}
+
+std::string ParentName(const TSkeletonBone& bone) {
+  const TSkeletonBone* parent = bone.ParentBone();
+  return parent ? parent->Name : std::string();
+}
+
+// Every joint of skeleton, by id (the order of an SMD's nodes block).
+std::vector<CheckedJoint> JointsById(const TSkeleton& skeleton) {
+  std::vector<CheckedJoint> joints;
+  for (const TSkeletonBone* bone : skeleton.BonesById())
+    if (bone) joints.push_back({bone->BoneId, bone->Name, ParentName(*bone)});
+  return joints;
+}
+
+// The joints a body's vertices use, with every parent above them, by id.
+std::vector<CheckedJoint> UsedJoints(const TGLActor& body) {
+  const std::vector<const TSkeletonBone*> byId = body.Skeleton.BonesById();
+  std::vector<bool> used(byId.size(), false);
+  for (const auto& mesh : body.MeshObjects)
+    for (const TVertexBoneWeight& weight : mesh->VertexBones)
+      if (weight.BoneID >= 0 && static_cast<size_t>(weight.BoneID) < used.size())
+        used[weight.BoneID] = true;
+  for (size_t id = 0; id < byId.size(); ++id) {
+    if (!used[id] || !byId[id]) continue;
+    for (const TSkeletonBone* parent = byId[id]->ParentBone(); parent && !used[parent->BoneId];
+         parent = parent->ParentBone())
+      used[parent->BoneId] = true;
+  }
+  std::vector<CheckedJoint> joints;
+  for (size_t id = 0; id < byId.size(); ++id)
+    if (used[id] && byId[id])
+      joints.push_back({byId[id]->BoneId, byId[id]->Name, ParentName(*byId[id])});
+  return joints;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return LowerAscii(a) == LowerAscii(b); }
+
+void ThrowIfCancelled(const CheckSettings& settings) {
+  if (settings.Cancel && settings.Cancel->load()) throw EReadCancelled();
+}
+
+void PrepareRead(TGLActor& actor, const std::string& path, const CheckSettings& settings) {
+  actor.Reading.Folder = std::filesystem::path(path).parent_path().string();
+  actor.Reading.Tolerant = settings.Tolerant;
+  actor.Reading.Cancel = settings.Cancel;
+}
+
+// The frames a sequence plays in a file of `count` frames: its "frame A B" range when it lies
+// within the file, else every frame.
+std::pair<int, int> PlayedRange(const QcSequence& sequence, int count) {
+  if (sequence.FirstFrame && sequence.LastFrame && *sequence.FirstFrame >= 0 &&
+      *sequence.LastFrame >= *sequence.FirstFrame && *sequence.LastFrame < count)
+    return {*sequence.FirstFrame, *sequence.LastFrame};
+  return {0, count - 1};
+}
+
+// The compiler's skeleton in the making: bodies' joints united by name.
+struct ModelSkeleton {
+  std::vector<CheckedJoint> Joints;
+  NameIndex ByName;
+};
+
+void ReadBody(const QcBody& body, bool first, const CheckSettings& settings, ModelSkeleton& model,
+              ProjectCheck& check) {
+  if (!body.Exists) {
+    check.BodyProblems.push_back({body.Source, body.Path, "missing file"});
+    return;
+  }
+  TGLActor actor;
+  PrepareRead(actor, body.Path, settings);
+  try {
+    actor.LoadFile(body.Path);
+  } catch (const EReadCancelled&) {
+    throw;
+  } catch (const EDocumentError& e) {
+    check.BodyProblems.push_back(
+        {body.Source, body.Path, std::string("cannot be read: ") + e.what()});
+    return;
+  }
+  if (first) check.FirstBodyJoints = JointsById(actor.Skeleton);
+  for (CheckedJoint& joint : UsedJoints(actor)) {
+    const CheckedJoint* known = Find(model.Joints, model.ByName, joint.Name);
+    if (!known) {
+      model.ByName.emplace(LowerAscii(joint.Name), static_cast<int>(model.Joints.size()));
+      model.Joints.push_back(std::move(joint));
+    } else if (!SameName(known->Parent, joint.Parent)) {
+      check.BodyProblems.push_back({body.Source, body.Path,
+                                    "illegal parent bone replacement: \"" + joint.Name +
+                                        "\" has parent \"" + joint.Parent + "\" here, \"" +
+                                        known->Parent + "\" in an earlier reference model"});
+    }
+  }
+}
+
+SequenceFileCheck CheckFile(const QcSequence& sequence, size_t file,
+                            const CompiledSequence& compiled, const ModelSkeleton& model,
+                            const NameIndex& firstBody, const ProjectCheck& project,
+                            const CheckSettings& settings) {
+  SequenceFileCheck check;
+  check.Source = sequence.Sources[file];
+  check.Path = file < sequence.Paths.size() ? sequence.Paths[file] : std::string();
+  check.Exists = file < sequence.Exists.size() && sequence.Exists[file];
+  if (!check.Exists) return check;
+  // Read with the file's own skeleton: an empty mesh lets an animation in, and with no bones yet
+  // the reader takes the file's nodes.
+  TGLActor actor;
+  actor.MeshObjects.push_back(std::make_unique<TSkeletonMeshObject>());
+  PrepareRead(actor, check.Path, settings);
+  try {
+    actor.AddFile(check.Path);
+  } catch (const EReadCancelled&) {
+    throw;
+  } catch (const EDocumentError& e) {
+    check.ReadError = e.what();
+    return check;
+  }
+  const TSkeleton& skeleton = actor.Skeleton;
+  const std::vector<CheckedJoint> joints = JointsById(skeleton);
+  check.JointNames.assign(static_cast<size_t>(skeleton.EntryCount()), std::string());
+  for (const CheckedJoint& joint : joints) check.JointNames[joint.Id] = joint.Name;
+
+  // Binding by name. Without a model (no body could be read) there is nothing to bind to, and
+  // every joint counts for the loop and the motion.
+  const bool haveModel = !model.Joints.empty();
+  std::vector<bool> bound(check.JointNames.size(), !haveModel);
+  NameIndex inFile;
+  for (const CheckedJoint& joint : joints) {
+    inFile.emplace(LowerAscii(joint.Name), joint.Id);
+    if (const auto it = firstBody.find(LowerAscii(joint.Name));
+        it != firstBody.end() && project.FirstBodyJoints[it->second].Id != joint.Id)
+      check.Renumbered.push_back(joint.Name);
+    if (!haveModel) continue;
+    const CheckedJoint* modelJoint = Find(model.Joints, model.ByName, joint.Name);
+    if (!modelJoint) {
+      check.Dropped.push_back(joint.Name);
+      continue;
+    }
+    bound[joint.Id] = true;
+    ++check.Bound;
+    if (!SameName(joint.Parent, modelJoint->Parent))
+      check.ParentsDiffer.push_back({joint.Name, joint.Parent, modelJoint->Parent});
+  }
+  for (const CheckedJoint& joint : model.Joints)
+    if (!inFile.count(LowerAscii(joint.Name))) check.Lacking.push_back(joint.Name);
+
+  const int count = skeleton.Frames.Count();
+  if (count == 0) return check;
+  const auto [first, last] = PlayedRange(sequence, count);
+  check.Frames = last - first + 1;
+  if (compiled.Loop) {
+    // Joints that do not bind are dropped or given the reference pose: neither can jump.
+    const TSkeletonFrame& start = skeleton.Frames[first];
+    TSkeletonFrame end = skeleton.Frames[last];
+    for (size_t entry = 0; entry < bound.size(); ++entry) {
+      if (bound[entry]) continue;
+      if (entry < end.Position.size() && entry < start.Position.size())
+        end.Position[entry] = start.Position[entry];
+      if (entry < end.Rotation.size() && entry < start.Rotation.size())
+        end.Rotation[entry] = start.Rotation[entry];
+    }
+    check.Loop = MeasureLoopGap(start, end, compiled.Extract);
+  }
+  if (compiled.Extract.Any()) {
+    std::vector<int> roots = RootEntries(skeleton);
+    std::erase_if(roots,
+                  [&](int id) { return id < 0 || size_t(id) >= bound.size() || !bound[id]; });
+    check.Motion =
+        LinearMotion(skeleton.Frames[first], skeleton.Frames[last], roots, compiled.Extract);
+  }
+  return check;
+}
+
+// ---- the report ----
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// A file as the script names it, with the ".smd" the compiler adds when the script leaves it out.
+std::string ShownName(const std::string& source, const std::string& path) {
+  const auto endsInSmd = [](const std::string& name) {
+    return name.size() >= 4 && LowerAscii(name.substr(name.size() - 4)) == ".smd";
+  };
+  return endsInSmd(path) && !endsInSmd(source) ? source + ".smd" : source;
+}
+
+std::string JointName(const SequenceFileCheck& file, int id) {
+  return id >= 0 && static_cast<size_t>(id) < file.JointNames.size() && !file.JointNames[id].empty()
+             ? file.JointNames[id]
+             : "joint " + std::to_string(id);
+}
+
+std::string LoopText(const SequenceFileCheck& file) {
+  const LoopGap& gap = *file.Loop;
+  std::string where;
+  if (gap.Position > kLoopPositionTolerance)
+    where = Fixed(gap.Position, 2) + " units at " + JointName(file, gap.PositionJoint);
+  if (gap.Degrees > kLoopRotationToleranceDegrees)
+    where += (where.empty() ? "" : ", ") + Fixed(gap.Degrees, 1) + "\u00B0 at " +
+             JointName(file, gap.RotationJoint);
+  return "the loop will jump (" + where + ")";
+}
+
+std::string ParentText(const std::string& parent) {
+  return parent.empty() ? "is a root" : "has parent \"" + parent + "\"";
+}
+
+std::string ParentChangeText(const ParentChange& change) {
+  std::string model = ParentText(change.ModelParent);
+  if (!change.FileParent.empty() && !change.ModelParent.empty())
+    model = "\"" + change.ModelParent + "\"";
+  return "illegal parent bone replacement: \"" + change.Joint + "\" " +
+         ParentText(change.FileParent) + " here, " + model + " in the model";
+}
+
+std::string HeaderText(const SequenceCheck& sequence) {
+  std::string details;
+  auto add = [&](const std::string& part) { details += (details.empty() ? "" : ", ") + part; };
+  if (sequence.Files.size() > 1)
+    add("blend of " + std::to_string(sequence.Files.size()) + " files");
+  for (const SequenceFileCheck& file : sequence.Files)
+    if (file.Exists && file.ReadError.empty()) {
+      add(Counted(file.Frames, "frame", "frames"));
+      break;
+    }
+  add(Number(sequence.Compiled.Fps) + " fps");
+  if (sequence.Compiled.Loop) add("loop");
+  for (const std::string& flag : sequence.MotionFlags) add(flag);
+  return sequence.Name + " (" + details + ")";
+}
+
+void AddFileLines(const SequenceCheck& sequence, const SequenceFileCheck& file,
+                  std::vector<CheckLine>& lines) {
+  const std::string name = ShownName(file.Source, file.Path);
+  const std::string prefix = sequence.Files.size() > 1 ? name + ": " : "";
+  auto add = [&](const std::string& text, bool stops = false) {
+    lines.push_back({sequence.Index, "  " + text, stops});
+  };
+  if (!file.Exists) return add("missing file: " + name, true);
+  if (!file.ReadError.empty()) return add(prefix + "cannot be read: " + file.ReadError, true);
+  if (sequence.Compiled.Extract.Any())
+    add(prefix + MotionText(file.Motion, sequence.Compiled.Extract));
+  if (file.Loop && file.Loop->Jumps()) add(prefix + LoopText(file));
+  if (!file.Lacking.empty())
+    add(prefix + "lacks " + Counted(file.Lacking.size(), "joint", "joints") +
+        " the model has (given the reference pose): " + Joined(file.Lacking));
+  if (!file.Dropped.empty())
+    add(prefix + "has " + Counted(file.Dropped.size(), "joint", "joints") +
+        " the model lacks (dropped): " + Joined(file.Dropped));
+  for (const ParentChange& change : file.ParentsDiffer)
+    add(prefix + ParentChangeText(change), true);
+  if (!file.Renumbered.empty())
+    add(prefix + "joints numbered differently from the model's (Rigmora binds them by name): " +
+        Joined(file.Renumbered));
+}
+
+// What the summary counts of a sequence.
+struct SequenceKinds {
+  bool Missing = false, Unreadable = false, ParentDiffers = false, Jumps = false,
+       Renumbered = false, JointsDiffer = false;
+  bool Clean() const {
+    return !Missing && !Unreadable && !ParentDiffers && !Jumps && !Renumbered && !JointsDiffer;
+  }
+};
+
+SequenceKinds KindsOf(const SequenceCheck& sequence) {
+  SequenceKinds kinds;
+  for (const SequenceFileCheck& file : sequence.Files) {
+    kinds.Missing |= !file.Exists;
+    kinds.Unreadable |= file.Exists && !file.ReadError.empty();
+    kinds.ParentDiffers |= !file.ParentsDiffer.empty();
+    kinds.Jumps |= file.Loop && file.Loop->Jumps();
+    kinds.Renumbered |= !file.Renumbered.empty();
+    kinds.JointsDiffer |= !file.Lacking.empty() || !file.Dropped.empty();
+  }
+  return kinds;
+}
+
+std::string SummaryText(const ProjectCheck& check) {
+  size_t clean = 0, jumps = 0, renumbered = 0, jointsDiffer = 0, missing = 0, unreadable = 0,
+         parents = 0;
+  for (const SequenceCheck& sequence : check.Sequences) {
+    const SequenceKinds kinds = KindsOf(sequence);
+    clean += kinds.Clean();
+    jumps += kinds.Jumps;
+    renumbered += kinds.Renumbered;
+    jointsDiffer += kinds.JointsDiffer;
+    missing += kinds.Missing;
+    unreadable += kinds.Unreadable;
+    parents += kinds.ParentDiffers;
+  }
+  return Counted(check.Sequences.size(), "sequence", "sequences") + ": " + std::to_string(clean) +
+         (clean == 1 ? " binds" : " bind") + " cleanly, " + Counted(jumps, "loop", "loops") +
+         " will jump, " + std::to_string(renumbered) + (renumbered == 1 ? " needs" : " need") +
+         " binding by name, " + std::to_string(jointsDiffer) +
+         (jointsDiffer == 1 ? " lacks or adds" : " lack or add") + " joints, " +
+         std::to_string(missing) + " missing, " + std::to_string(unreadable) + " unreadable, " +
+         std::to_string(parents) + " with illegal parent bone replacement.";
+}
+
+}  // namespace
+
+bool SequenceCheck::StopsCompiler() const {
+  return std::any_of(Files.begin(), Files.end(), [](const SequenceFileCheck& file) {
+    return !file.Exists || !file.ReadError.empty() || !file.ParentsDiffer.empty();
+  });
+}
+
+bool ProjectCheck::StopsCompiler() const {
+  return !BodyProblems.empty() ||
+         std::any_of(Sequences.begin(), Sequences.end(),
+                     [](const SequenceCheck& sequence) { return sequence.StopsCompiler(); });
+}
+
+ProjectCheck CheckSequences(const QcProject& project, const CheckSettings& settings) {
+  ProjectCheck check;
+  check.Script = project.Path;
+  int total = static_cast<int>(project.Bodies.size());
+  for (const QcSequence& sequence : project.Sequences)
+    total += static_cast<int>(sequence.Sources.size());
+  int done = 0;
+  auto fileDone = [&] {
+    ++done;
+    if (settings.Progress) settings.Progress(done, total);
+  };
+
+  ModelSkeleton model;
+  for (size_t i = 0; i < project.Bodies.size(); ++i) {
+    ThrowIfCancelled(settings);
+    ReadBody(project.Bodies[i], i == 0, settings, model, check);
+    fileDone();
+  }
+  check.ModelJoints = model.Joints;
+  const NameIndex firstBody = IndexByName(check.FirstBodyJoints);
+
+  for (size_t s = 0; s < project.Sequences.size(); ++s) {
+    const QcSequence& sequence = project.Sequences[s];
+    SequenceCheck& result = check.Sequences.emplace_back();
+    result.Index = static_cast<int>(s);
+    result.Name = sequence.Name;
+    result.Compiled = CompiledOf(sequence);
+    result.MotionFlags = sequence.Motion;
+    for (size_t f = 0; f < sequence.Sources.size(); ++f) {
+      ThrowIfCancelled(settings);
+      result.Files.push_back(
+          CheckFile(sequence, f, result.Compiled, model, firstBody, check, settings));
+      fileDone();
+    }
+  }
+  return check;
+}
+
+std::vector<CheckLine> CheckReportLines(const ProjectCheck& check) {
+  std::vector<CheckLine> lines;
+  const std::string script = std::filesystem::path(check.Script).filename().string();
+  lines.push_back({-1,
+                   script + ": the model has " +
+                       Counted(check.ModelJoints.size(), "joint", "joints") +
+                       " (those its vertices use, with their parents)",
+                   false});
+  for (const BodyProblem& problem : check.BodyProblems)
+    lines.push_back(
+        {-1, "reference model " + ShownName(problem.Source, problem.Path) + ": " + problem.Message,
+         true});
+  for (const SequenceCheck& sequence : check.Sequences) {
+    lines.push_back({sequence.Index, HeaderText(sequence), false});
+    for (const SequenceFileCheck& file : sequence.Files) AddFileLines(sequence, file, lines);
+  }
+  lines.push_back({-1, SummaryText(check), false});
+  return lines;
+}
+
+std::string CheckReportText(const ProjectCheck& check) {
+  std::string text;
+  for (const CheckLine& line : CheckReportLines(check)) text += line.Text + "\n";
+  return text;
+}

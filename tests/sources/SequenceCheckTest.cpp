@@ -1,0 +1,226 @@
+// A script's sequences read against its reference skeleton by the compiler's rules: the small
+// project under tests/fixtures/compiler/ holds one sequence for each rule.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "document/Errors.h"
+#include "sources/SequenceCheck.h"
+#include "tests/document/FloatCompare.h"
+#include "tests/document/SmdTestSupport.h"
+#include "tests/sources/QcTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using doc_test::Near;
+
+const fs::path kCompiler = fs::path(RIGMORA_FIXTURES) / "compiler";
+
+ProjectCheck CheckScript(const std::string& relative, const CheckSettings& settings = {}) {
+  return CheckSequences(ReadQcFile((kCompiler / relative).string()), settings);
+}
+
+std::vector<std::string> Texts(const std::vector<CheckLine>& lines) {
+  std::vector<std::string> texts;
+  for (const CheckLine& line : lines) texts.push_back(line.Text);
+  return texts;
+}
+
+class SequenceCheckProject : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { check_ = new ProjectCheck(CheckScript("project/model.qc")); }
+  static void TearDownTestSuite() { delete check_; }
+  static const SequenceCheck& Sequence(const std::string& name) {
+    for (const SequenceCheck& sequence : check_->Sequences)
+      if (sequence.Name == name) return sequence;
+    throw std::runtime_error("no sequence " + name);
+  }
+  static const ProjectCheck* check_;
+};
+const ProjectCheck* SequenceCheckProject::check_ = nullptr;
+
+TEST_F(SequenceCheckProject, ReportsEveryRuleOnItsOwnLine) {
+  const std::vector<std::string> expected = {
+      "model.qc: the model has 6 joints (those its vertices use, with their parents)",
+      "idle (3 frames, 15 fps, loop)",
+      "walk (5 frames, 30 fps, loop, LX)",
+      "  moves 48.00 units in X",
+      "wave (4 frames, 30 fps, loop)",
+      "  the loop will jump (0.52 units at l_leg, 12.3\u00B0 at head)",
+      "wave_start (3 frames, 30 fps, loop)",
+      "renamed (2 frames, 30 fps)",
+      "  lacks 1 joint the model has (given the reference pose): head",
+      "  has 1 joint the model lacks (dropped): skull",
+      "reparented (2 frames, 30 fps)",
+      "  illegal parent bone replacement: \"l_leg\" has parent \"spine\" here, \"root\" in the "
+      "model",
+      "swapped (2 frames, 30 fps)",
+      "  joints numbered differently from the model's (Rigmora binds them by name): r_leg, l_leg",
+      "no_gun (2 frames, 30 fps)",
+      "  lacks 1 joint the model has (given the reference pose): gun",
+      "tail (2 frames, 30 fps)",
+      "  has 1 joint the model lacks (dropped): tail",
+      "run (30 fps, loop, LX, LY)",
+      "  missing file: anims/run.smd",
+      "broken (30 fps)",
+      "  cannot be read: SMD version 1 required",
+      "look (blend of 2 files, 3 frames, 30 fps)",
+      "  anims/no_gun.smd: lacks 1 joint the model has (given the reference pose): gun",
+      "12 sequences: 3 bind cleanly, 1 loop will jump, 1 needs binding by name, 4 lack or add "
+      "joints, 1 missing, 1 unreadable, 1 with illegal parent bone replacement.",
+  };
+  const std::vector<CheckLine> lines = CheckReportLines(*check_);
+  EXPECT_EQ(Texts(lines), expected);
+  std::string text;
+  for (const std::string& line : expected) text += line + "\n";
+  EXPECT_EQ(CheckReportText(*check_), text);
+  // Only what stops the compiler is marked so; each line names its sequence.
+  std::vector<std::string> stopping;
+  for (const CheckLine& line : lines)
+    if (line.Stops) stopping.push_back(check_->Sequences.at(line.Sequence).Name);
+  EXPECT_EQ(stopping, (std::vector<std::string>{"reparented", "run", "broken"}));
+  EXPECT_EQ(lines.front().Sequence, -1);
+  EXPECT_EQ(lines.back().Sequence, -1);
+  EXPECT_EQ(lines[3].Sequence, 1);
+  EXPECT_TRUE(check_->StopsCompiler());
+}
+
+// The model's joints are those the bodies' vertices use with their parents, united by name: the
+// weapon's muzzle carries no vertex.
+TEST_F(SequenceCheckProject, TheModelIsTheJointsItsVerticesUse) {
+  std::vector<std::string> names, parents;
+  for (const CheckedJoint& joint : check_->ModelJoints) {
+    names.push_back(joint.Name);
+    parents.push_back(joint.Parent);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"root", "spine", "head", "l_leg", "r_leg", "gun"}));
+  EXPECT_EQ(parents, (std::vector<std::string>{"", "root", "spine", "root", "root", "spine"}));
+  // The opened model is the first body, unused joints and all.
+  ASSERT_EQ(check_->FirstBodyJoints.size(), 5u);
+  EXPECT_EQ(check_->FirstBodyJoints[4].Name, "r_leg");
+  EXPECT_EQ(check_->FirstBodyJoints[4].Id, 4);
+  EXPECT_TRUE(check_->BodyProblems.empty());
+}
+
+TEST_F(SequenceCheckProject, FindingsPerFile) {
+  const struct {
+    const char* sequence;
+    int frames;
+    int bound;
+    bool stops;
+  } cases[] = {{"idle", 3, 6, false},    {"walk", 5, 6, false},      {"wave_start", 3, 6, false},
+               {"renamed", 2, 5, false}, {"reparented", 2, 6, true}, {"swapped", 2, 6, false},
+               {"no_gun", 2, 5, false},  {"tail", 2, 6, false},      {"run", 0, 0, true},
+               {"broken", 0, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sequence);
+    const SequenceCheck& sequence = Sequence(c.sequence);
+    ASSERT_EQ(sequence.Files.size(), 1u);
+    EXPECT_EQ(sequence.Files[0].Frames, c.frames);
+    EXPECT_EQ(sequence.Files[0].Bound, c.bound);
+    EXPECT_EQ(sequence.StopsCompiler(), c.stops);
+  }
+  const SequenceFileCheck& walk = Sequence("walk").Files[0];
+  EXPECT_TRUE(Near(walk.Motion, {48, 0, 0}));
+  ASSERT_TRUE(walk.Loop.has_value());
+  EXPECT_FALSE(walk.Loop->Jumps());  // the sway returns; X is taken out, not compared
+  const SequenceFileCheck& wave = Sequence("wave").Files[0];
+  ASSERT_TRUE(wave.Loop.has_value());
+  EXPECT_NEAR(wave.Loop->Position, 0.52, 1e-5);
+  EXPECT_NEAR(wave.Loop->Degrees, 12.3, 1e-3);
+  EXPECT_EQ(wave.JointNames.at(wave.Loop->RotationJoint), "head");
+  EXPECT_FALSE(Sequence("wave_start").Files[0].Loop->Jumps());
+  EXPECT_FALSE(Sequence("swapped").Files[0].Loop.has_value());
+  const SequenceFileCheck& run = Sequence("run").Files[0];
+  EXPECT_FALSE(run.Exists);
+  EXPECT_EQ(run.Source, "anims/run");
+  const std::vector<ParentChange>& changes = Sequence("reparented").Files[0].ParentsDiffer;
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].Joint, "l_leg");
+  EXPECT_EQ(changes[0].FileParent, "spine");
+  EXPECT_EQ(changes[0].ModelParent, "root");
+  // Names bind whatever their letter case.
+  EXPECT_TRUE(Sequence("renamed").Files[0].ParentsDiffer.empty());
+}
+
+// Bodies the compiler cannot use stop it and are told first; what could be read still binds.
+TEST(SequenceCheck, ReferenceModelsThatCannotBeUsed) {
+  const ProjectCheck check = CheckScript("broken_bodies/model.qc");
+  EXPECT_EQ(Texts(CheckReportLines(check)),
+            (std::vector<std::string>{
+                "model.qc: the model has 5 joints (those its vertices use, with their parents)",
+                "reference model gone.smd: missing file",
+                "reference model ../project/anims/idle.smd: cannot be read: SMD is an animation, "
+                "load model SMD first.",
+                "idle (3 frames, 30 fps, loop)",
+                "  has 1 joint the model lacks (dropped): gun",
+                "1 sequence: 0 bind cleanly, 0 loops will jump, 0 need binding by name, 1 lacks "
+                "or adds joints, 0 missing, 0 unreadable, 0 with illegal parent bone replacement.",
+            }));
+  EXPECT_TRUE(check.StopsCompiler());
+  EXPECT_FALSE(check.Sequences[0].StopsCompiler());
+  EXPECT_TRUE(check.FirstBodyJoints.empty());  // the first body is missing: nothing is renumbered
+}
+
+// Two reference models that hang the same joint from different parents.
+TEST(SequenceCheck, BodiesThatDisagreeOnAParent) {
+  const fs::path folder = FreshTempFolder("sequence-check-bodies");
+  const std::string reference = Slurp(kCompiler / "project/reference.smd");
+  std::string other = reference;
+  other.replace(other.find("\"l_leg\" 0"), 9, "\"l_leg\" 1");
+  WriteText(folder / "a.smd", reference);
+  WriteText(folder / "b.smd", other);
+  WriteText(folder / "model.qc", "$body a a\n$body b b\n");
+  const ProjectCheck check = CheckSequences(ReadQcFile((folder / "model.qc").string()));
+  ASSERT_EQ(check.BodyProblems.size(), 1u);
+  EXPECT_EQ(check.BodyProblems[0].Source, "b");
+  EXPECT_EQ(check.BodyProblems[0].Message,
+            "illegal parent bone replacement: \"l_leg\" has parent \"spine\" here, \"root\" in an "
+            "earlier reference model");
+  EXPECT_TRUE(check.StopsCompiler());
+}
+
+// The tolerant reading takes what other tools write; the strict one reports it as unreadable.
+TEST(SequenceCheck, ReadsTolerantlyWhenAsked) {
+  const fs::path folder = FreshTempFolder("sequence-check-tolerant");
+  WriteText(folder / "reference.smd", Slurp(kCompiler / "project/reference.smd"));
+  WriteText(folder / "idle.smd",
+            "// written elsewhere\n" + Slurp(kCompiler / "project/anims/no_gun.smd"));
+  WriteText(folder / "model.qc", "$body studio reference\n$sequence idle idle\n");
+  const QcProject project = ReadQcFile((folder / "model.qc").string());
+  EXPECT_FALSE(CheckSequences(project).Sequences[0].Files[0].ReadError.empty());
+  CheckSettings tolerant;
+  tolerant.Tolerant = true;
+  const ProjectCheck check = CheckSequences(project, tolerant);
+  EXPECT_EQ(check.Sequences[0].Files[0].ReadError, "");
+  EXPECT_EQ(check.Sequences[0].Files[0].Bound, 5);
+  EXPECT_FALSE(check.StopsCompiler());
+  EXPECT_EQ(CheckReportLines(check).back().Text,
+            "1 sequence: 1 binds cleanly, 0 loops will jump, 0 need binding by name, 0 lack or "
+            "add joints, 0 missing, 0 unreadable, 0 with illegal parent bone replacement.");
+}
+
+TEST(SequenceCheck, ProgressAfterEveryFileAndCancelBetweenThem) {
+  const QcProject project = ReadQcFile((kCompiler / "project/model.qc").string());
+  std::vector<std::pair<int, int>> progress;
+  std::atomic<bool> cancel = false;
+  CheckSettings settings;
+  settings.Cancel = &cancel;
+  settings.Progress = [&](int done, int total) {
+    progress.emplace_back(done, total);
+    if (done == 4) cancel = true;
+  };
+  // Two bodies and thirteen sequence files (the blend has two).
+  EXPECT_THROW(CheckSequences(project, settings), EReadCancelled);
+  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 15}, {2, 15}, {3, 15}, {4, 15}}));
+  cancel = false;
+  progress.clear();
+  settings.Progress = [&](int done, int total) { progress.emplace_back(done, total); };
+  CheckSequences(project, settings);
+  ASSERT_EQ(progress.size(), 15u);
+  EXPECT_EQ(progress.back(), std::make_pair(15, 15));
+}
+
+}  // namespace
