@@ -20,14 +20,10 @@ namespace {
 
 const std::string kUsage =
     std::string(
-        "usage: rigmora-smd [--textures] [--tolerant] [--by-name] info MODEL [ANIM...]
-"
-        "       rigmora-smd [--textures] [--tolerant] [--by-name] write OUT MODEL [ANIM...]
-"
-        "       rigmora-smd qc SCRIPT.qc
-"
-        "       rigmora-smd [--tolerant] check [--json] SCRIPT.qc
-") +
+        "usage: rigmora-smd [--textures] [--tolerant] [--by-name] info MODEL [ANIM...]\n"
+        "       rigmora-smd [--textures] [--tolerant] [--by-name] write OUT MODEL [ANIM...]\n"
+        "       rigmora-smd qc SCRIPT.qc\n"
+        "       rigmora-smd [--tolerant] check [--json] SCRIPT.qc\n") +
     kBatchUsage +
     "\n"
     "Every command opens MODEL as the editor's File > Open does. MODEL is an SMD, or a .qc\n"
