@@ -51,5 +51,6 @@ void TForm1::ListBox1Click() {
   TreeView1Change();
   if (Actor1.AnimationMode == aamNone) Actor1.SetCurrentFrame(State.CurrentFrame);
   StatusPanel0->setText(FrameText(Actor1.CurrentFrame(), Actor1.FrameCount() - 1));
+  RefreshSequenceStatus(false);
   State.PoseChanged = true;
 }
