@@ -34,6 +34,7 @@ void TForm1::RunEdit(const QString& label, const std::string& mergeKey, const Ed
     RefreshAfterEdit(result);
   }
   RefreshShownFrame();
+  if (!result.Status.empty()) StatusPanel1->setText(QString::fromLocal8Bit(result.Status));
   ShowHistoryState();
 }
 

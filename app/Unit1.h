@@ -178,6 +178,7 @@
 #include "scene/ImageMaterialLibrary.h"
 #include "scene/Scene.h"
 #include "app/WindowState.h"
+#include "document/JointBinding.h"
 #include "editing/EditHistory.h"
 #include "editing/EditResult.h"
 #include "editing/EditSession.h"
@@ -554,6 +555,12 @@ class TForm1 : public QMainWindow {
   // joint or the selected joint's subtree; too many frames shows a message, and a document
   // with further animation entries only beeps.
   void Adddelta1Click();
+  // Before an animation at path is read onto the model: when its joint ids name other joints
+  // than the model's, asks whether to bind them by name and sets the next read to do so (zeros
+  // for the joints a delta lacks). Returns the binding when the read will bind by name. With
+  // remember, the answer for path is kept until another model opens and not asked again.
+  std::optional<TJointNumbering> AskJointBinding(const std::string& path, bool lackingAsZero,
+                                                 bool remember = false);
   // Ties the File menu's exchange items to their handlers, each through the error guard. They
   // work on the document, so each first leaves the "Prevew" page and its preview.
   void ConnectExchange();

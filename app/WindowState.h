@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct WindowState {
   std::vector<int> Roots;                  // the model's root joints, as entries
   int PreviewSequence = -1;                // the sequence the preview plays, -1: none
   int StatusRun = -2;                      // the run the sequence status shows (-1: none)
+  // Whether to bind by name, as answered for each animation the preview played.
+  std::map<std::string, bool> BindAnswers;
   // The last check of Script's sequences, when one ran.
   std::optional<ProjectCheck> Check;
   int SavedTabsHeight = -1;

@@ -8,6 +8,7 @@
 #include "app/Unit1.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
+#include "exchange/JointBindingChoice.h"
 #include "document/Errors.h"
 #include "sources/ModelOpening.h"
 
@@ -23,6 +24,12 @@ AddAnimWindow ExchangeWindow(TForm1& form) {
   return window;
 }
 
+// Adds the binding's note to what a command shows.
+EditResult WithBindingNote(EditResult result, const std::optional<TJointNumbering>& bound) {
+  if (bound && result.Done) result.Status = BindingStatusText(*bound);
+  return result;
+}
+
 }  // namespace
 
 void TForm1::Mergefile1Click() {
@@ -34,8 +41,11 @@ void TForm1::Mergefile1Click() {
 void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage) {
   RunEdit("Add animation", {}, EditScope::Appended(Actor1), [&] {
     const std::string file = LocalPath(path);
+    const BindByIdAfterwards reset(Actor1);
     try {
-      return ::AddAnim(Actor1, State, file, ask, fix, showEditPage, ExchangeWindow(*this));
+      const std::optional<TJointNumbering> bound = AskJointBinding(file, false);
+      return WithBindingNote(
+          ::AddAnim(Actor1, State, file, ask, fix, showEditPage, ExchangeWindow(*this)), bound);
     } catch (const EReadCancelled&) {
       throw;
     } catch (const EDocumentError& refusal) {
@@ -45,7 +55,9 @@ void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage)
       dialogs_->ShowError(QString::fromLocal8Bit(refusal.what()));
       if (!dialogs_->AskYesNo(TolerantQuestion(QString::fromLocal8Bit(form)))) return EditResult{};
       const QScopedValueRollback<bool> tolerant(Actor1.Reading.Tolerant, true);
-      return ::AddAnim(Actor1, State, file, ask, fix, showEditPage, ExchangeWindow(*this));
+      const std::optional<TJointNumbering> bound = AskJointBinding(file, false);
+      return WithBindingNote(
+          ::AddAnim(Actor1, State, file, ask, fix, showEditPage, ExchangeWindow(*this)), bound);
     }
   });
   CheckBox4->setEnabled(true);
@@ -55,7 +67,26 @@ void TForm1::Adddelta1Click() {
   ApplyStartFolderRule(OpenDialog4, DocumentFolder());
   if (!dialogs_->Execute(OpenDialog4)) return;
   RunEdit("Add delta", {}, AddDeltaScope(Actor1), [&] {
-    return AddDelta(Actor1, State, LocalPath(OpenDialog4.FileName),
-                    NodeIndex(TreeView1->currentItem()), ExchangeWindow(*this));
+    const std::string file = LocalPath(OpenDialog4.FileName);
+    const BindByIdAfterwards reset(Actor1);
+    const std::optional<TJointNumbering> bound = AskJointBinding(file, true);
+    return WithBindingNote(
+        AddDelta(Actor1, State, file, NodeIndex(TreeView1->currentItem()), ExchangeWindow(*this)),
+        bound);
   });
+}
+
+std::optional<TJointNumbering> TForm1::AskJointBinding(const std::string& path,
+                                                       bool lackingAsZero, bool remember) {
+  std::optional<TJointNumbering> numbering =
+      ChooseJointBinding(Actor1, path, true, lackingAsZero);
+  if (!numbering) return {};
+  const auto known = Window.BindAnswers.find(path);
+  const bool yes = remember && known != Window.BindAnswers.end()
+                       ? known->second
+                       : dialogs_->AskYesNo(QString::fromLatin1(kBindByNameQuestion));
+  if (remember) Window.BindAnswers[path] = yes;
+  if (yes) return numbering;
+  Actor1.Reading.BindByName = Actor1.Reading.BindLackingAsZero = false;
+  return {};
 }

@@ -15,3 +15,7 @@ std::optional<TJointNumbering> ChooseJointBinding(TGLActor& actor, const std::st
   reading.BindLackingAsZero = lackingAsZero;
   return numbering;
 }
+
+BindByIdAfterwards::~BindByIdAfterwards() {
+  actor_.Reading.BindByName = actor_.Reading.BindLackingAsZero = false;
+}

@@ -18,3 +18,16 @@ class TGLActor;
 // cleared.
 std::optional<TJointNumbering> ChooseJointBinding(TGLActor& actor, const std::string& path,
                                                   bool wanted, bool lackingAsZero = false);
+
+// Puts actor's reading back to binding by id when it goes out of scope, whatever became of the
+// read ChooseJointBinding prepared.
+class BindByIdAfterwards {
+ public:
+  explicit BindByIdAfterwards(TGLActor& actor) : actor_(actor) {}
+  BindByIdAfterwards(const BindByIdAfterwards&) = delete;
+  BindByIdAfterwards& operator=(const BindByIdAfterwards&) = delete;
+  ~BindByIdAfterwards();
+
+ private:
+  TGLActor& actor_;
+};

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include "app/Unit1.h"
+#include "exchange/JointBindingChoice.h"
 #include "exchange/Preview.h"
 #include "exchange/PreviewFiles.h"
 #include "sources/SequenceList.h"
@@ -175,8 +176,12 @@ void TForm1::ListBox2Click() {
   if (file.fileName().isEmpty() || !ModelLoaded()) return;
   SetMarkerTreeVisible(false);
   Window.PreviewSequence = Window.ListsScript ? ListBox2->currentRow() : -1;
-  const std::string status = StartPreview(Actor1, State, LocalPath(file.absolutePath()),
-                                          LocalPath(file.fileName()), CheckBox6->isChecked());
+  const BindByIdAfterwards reset(Actor1);
+  const std::optional<TJointNumbering> bound =
+      AskJointBinding(LocalPath(file.absoluteFilePath()), false, true);
+  std::string status = StartPreview(Actor1, State, LocalPath(file.absolutePath()),
+                                    LocalPath(file.fileName()), CheckBox6->isChecked());
+  if (bound) status += "   " + BindingStatusText(*bound);
   StatusPanel1->setText(QString::fromLocal8Bit(status));
   UpdateCompilerView();
 }
@@ -193,6 +198,8 @@ void TForm1::Addanimation1Click() {
   // The step holds the document's own frames: the preview steps aside and plays again after.
   RemovePreviewAnimation(Actor1, State);
   RunEdit("Add selected animation", {}, EditScope::Appended(Actor1), [&] {
+    const BindByIdAfterwards reset(Actor1);
+    AskJointBinding(LocalPath(file.absoluteFilePath()), false, true);
     return AddPreviewedAnimation(Actor1, State, folder, name, CheckBox6->isChecked());
   });
   CheckBox4->setEnabled(true);

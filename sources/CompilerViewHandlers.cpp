@@ -26,6 +26,7 @@ void TForm1::SetDocumentScript(const std::optional<QcProject>& script) {
     for (const QcSequence& sequence : script->Sequences) Window.Compiled.push_back(CompiledOf(sequence));
   Window.Roots = RootEntries(Actor1.Skeleton);
   Window.Check.reset();
+  Window.BindAnswers.clear();
   Window.PreviewSequence = -1;
   Button5->setEnabled(script.has_value());
   UpdateCompilerView();
