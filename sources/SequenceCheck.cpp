@@ -89,6 +89,19 @@ struct ModelSkeleton {
   NameIndex ByName;
 };
 
+std::string ParentText(const std::string& parent) {
+  return parent.empty() ? "is a root" : "has parent \"" + parent + "\"";
+}
+
+// The compiler's complaint about change; model names where the joint's first parent came from.
+std::string ParentChangeText(const ParentChange& change, const std::string& model) {
+  std::string before = ParentText(change.ModelParent);
+  if (!change.FileParent.empty() && !change.ModelParent.empty())
+    before = "\"" + change.ModelParent + "\"";
+  return "illegal parent bone replacement: \"" + change.Joint + "\" " +
+         ParentText(change.FileParent) + " here, " + before + " in " + model;
+}
+
 void ReadBody(const QcBody& body, bool first, const CheckSettings& settings, ModelSkeleton& model,
               ProjectCheck& check) {
   if (!body.Exists) {
@@ -114,9 +127,8 @@ void ReadBody(const QcBody& body, bool first, const CheckSettings& settings, Mod
       model.Joints.push_back(std::move(joint));
     } else if (!SameName(known->Parent, joint.Parent)) {
       check.BodyProblems.push_back({body.Source, body.Path,
-                                    "illegal parent bone replacement: \"" + joint.Name +
-                                        "\" has parent \"" + joint.Parent + "\" here, \"" +
-                                        known->Parent + "\" in an earlier reference model"});
+                                    ParentChangeText({joint.Name, joint.Parent, known->Parent},
+                                                     "an earlier reference model")});
     }
   }
 }
@@ -248,18 +260,6 @@ std::string LoopText(const SequenceFileCheck& file) {
   return "the loop will jump (" + where + ")";
 }
 
-std::string ParentText(const std::string& parent) {
-  return parent.empty() ? "is a root" : "has parent \"" + parent + "\"";
-}
-
-std::string ParentChangeText(const ParentChange& change) {
-  std::string model = ParentText(change.ModelParent);
-  if (!change.FileParent.empty() && !change.ModelParent.empty())
-    model = "\"" + change.ModelParent + "\"";
-  return "illegal parent bone replacement: \"" + change.Joint + "\" " +
-         ParentText(change.FileParent) + " here, " + model + " in the model";
-}
-
 std::string HeaderText(const SequenceCheck& sequence) {
   std::string details;
   auto add = [&](const std::string& part) { details += (details.empty() ? "" : ", ") + part; };
@@ -295,7 +295,7 @@ void AddFileLines(const SequenceCheck& sequence, const SequenceFileCheck& file,
     add(prefix + "has " + Counted(file.Dropped.size(), "joint", "joints") +
         " the model lacks (dropped): " + Joined(file.Dropped));
   for (const ParentChange& change : file.ParentsDiffer)
-    add(prefix + ParentChangeText(change), true);
+    add(prefix + ParentChangeText(change, "the model"), true);
   if (!file.Renumbered.empty())
     add(prefix + "joints numbered differently from the model's (Rigmora binds them by name): " +
         Joined(file.Renumbered));

@@ -2,6 +2,7 @@
 // project under tests/fixtures/compiler/ holds one sequence for each rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "document/Errors.h"
@@ -180,6 +181,31 @@ TEST(SequenceCheck, BodiesThatDisagreeOnAParent) {
             "illegal parent bone replacement: \"l_leg\" has parent \"spine\" here, \"root\" in an "
             "earlier reference model");
   EXPECT_TRUE(check.StopsCompiler());
+}
+
+// A joint that is a root on one side only: the line says which.
+TEST(SequenceCheck, ParentChangesWithARoot) {
+  const fs::path folder = FreshTempFolder("sequence-check-roots");
+  WriteText(folder / "reference.smd", Slurp(kCompiler / "project/reference.smd"));
+  const std::string frame = "skeleton\ntime 0\n0 0 0 0 0 0 0\n1 0 0 0 0 0 0\n2 0 0 0 0 0 0\nend\n";
+  WriteText(folder / "spine_root.smd",
+            "version 1\nnodes\n0 \"root\" -1\n1 \"spine\" -1\n2 \"head\" 1\nend\n" + frame);
+  WriteText(folder / "root_child.smd",
+            "version 1\nnodes\n0 \"l_leg\" -1\n1 \"root\" 0\n2 \"spine\" 1\nend\n" + frame);
+  WriteText(folder / "model.qc",
+            "$body studio reference\n$sequence a spine_root\n$sequence b root_child\n");
+  const std::vector<std::string> lines =
+      Texts(CheckReportLines(CheckSequences(ReadQcFile((folder / "model.qc").string()))));
+  const std::vector<std::string> expected = {
+      "  illegal parent bone replacement: \"spine\" is a root here, has parent \"root\" in the "
+      "model",
+      "  illegal parent bone replacement: \"l_leg\" is a root here, has parent \"root\" in the "
+      "model",
+      "  illegal parent bone replacement: \"root\" has parent \"l_leg\" here, is a root in the "
+      "model",
+  };
+  for (const std::string& line : expected)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 // The tolerant reading takes what other tools write; the strict one reports it as unreadable.
