@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "document/Skeleton.h"
 #include "sources/FileNames.h"
@@ -38,6 +39,25 @@ bool Extracted(MotionAxes extract, int axis) {
   return axis == 0 ? extract.X : axis == 1 ? extract.Y : extract.Z;
 }
 
+// Cosine and sine of a turn, exact at quarter turns (the compiler's usual 90 degrees).
+std::pair<double, double> CosSin(double degrees) {
+  const double quarters = degrees / 90;
+  if (quarters == std::round(quarters)) {
+    const int q = ((static_cast<int>(std::fmod(quarters, 4)) % 4) + 4) % 4;
+    const double cs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    return {cs[q][0], cs[q][1]};
+  }
+  const double radians = degrees * kPi / 180;
+  return {std::cos(radians), std::sin(radians)};
+}
+
+// v in the compiled model's axes: turned about Z by degrees (or back, by -degrees).
+TAffineVector Turned(const TAffineVector& v, double degrees) {
+  if (degrees == 0) return v;
+  const auto [c, s] = CosSin(degrees);
+  return {static_cast<float>(c * v.X - s * v.Y), static_cast<float>(s * v.X + c * v.Y), v.Z};
+}
+
 // The angle in degrees of the rotation taking a to b. Worked out from the two matrices'
 // relative rotation with atan2, which stays exact for the small angles a loop's tolerance is
 // about (acos of the trace loses them).
@@ -67,6 +87,7 @@ MotionAxes ExtractedAxes(const QcSequence& sequence) {
     if (lower == "ly") axes.Y = true;
     if (lower == "lz") axes.Z = true;
   }
+  axes.Turn = 90 + sequence.Rotate.value_or(0);
   return axes;
 }
 
@@ -99,7 +120,8 @@ TAffineVector LinearMotion(const TSkeletonFrame& first, const TSkeletonFrame& la
   TAffineVector motion;
   if (roots.empty() || !Has(first.Position, roots.front()) || !Has(last.Position, roots.front()))
     return motion;
-  const TAffineVector delta = Sub(last.Position[roots.front()], first.Position[roots.front()]);
+  const TAffineVector delta =
+      Turned(Sub(last.Position[roots.front()], first.Position[roots.front()]), extract.Turn);
   for (int axis = 0; axis < 3; ++axis)
     if (Extracted(extract, axis)) Component(motion, axis) = Component(delta, axis);
   return motion;
@@ -109,10 +131,17 @@ void MatchLoopEnd(TSkeletonFrame& last, const TSkeletonFrame& first, MotionAxes 
   const size_t rotations = std::min(last.Rotation.size(), first.Rotation.size());
   for (size_t i = 0; i < rotations; ++i) last.Rotation[i] = first.Rotation[i];
   const size_t positions = std::min(last.Position.size(), first.Position.size());
-  for (size_t i = 0; i < positions; ++i)
+  for (size_t i = 0; i < positions; ++i) {
+    if (!extract.Any()) {
+      last.Position[i] = first.Position[i];
+      continue;
+    }
+    TAffineVector kept = Turned(last.Position[i], extract.Turn);
+    const TAffineVector start = Turned(first.Position[i], extract.Turn);
     for (int axis = 0; axis < 3; ++axis)
-      if (!Extracted(extract, axis))
-        Component(last.Position[i], axis) = Component(first.Position[i], axis);
+      if (!Extracted(extract, axis)) Component(kept, axis) = Component(start, axis);
+    last.Position[i] = Turned(kept, -extract.Turn);
+  }
   last.FlushLocalMatrices();
 }
 
@@ -124,7 +153,7 @@ void ShowAsCompiled(TSkeletonFrame& pose, int k, const TSkeletonFrameList& frame
     // Loop matching keeps the extracted axes, so the movement is the same measured either way.
     const TAffineVector motion = LinearMotion(frames[first], frames[last], roots, sequence.Extract);
     const float fraction = static_cast<float>(k - first) / static_cast<float>(last - first);
-    const TAffineVector step = Scaled(motion, fraction);
+    const TAffineVector step = Scaled(Turned(motion, -sequence.Extract.Turn), fraction);
     for (const int root : roots)
       if (Has(pose.Position, root)) pose.Position[root] = Sub(pose.Position[root], step);
   }
@@ -139,16 +168,19 @@ LoopGap MeasureLoopGap(const TSkeletonFrame& first, const TSkeletonFrame& last,
                        MotionAxes extract) {
   LoopGap gap;
   const size_t positions = std::min(last.Position.size(), first.Position.size());
-  for (size_t i = 0; i < positions; ++i)
+  for (size_t i = 0; i < positions; ++i) {
+    const TAffineVector end = Turned(last.Position[i], extract.Turn);
+    const TAffineVector start = Turned(first.Position[i], extract.Turn);
     for (int axis = 0; axis < 3; ++axis) {
       if (Extracted(extract, axis)) continue;
-      const double difference = std::fabs(double(Component(last.Position[i], axis)) -
-                                          double(Component(first.Position[i], axis)));
+      const double difference =
+          std::fabs(double(Component(end, axis)) - double(Component(start, axis)));
       if (difference > gap.Position) {
         gap.Position = difference;
         gap.PositionJoint = static_cast<int>(i);
       }
     }
+  }
   const size_t rotations = std::min(last.Rotation.size(), first.Rotation.size());
   for (size_t i = 0; i < rotations; ++i) {
     const double degrees = AngleBetweenDegrees(first.Rotation[i], last.Rotation[i]);

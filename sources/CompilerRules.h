@@ -24,8 +24,12 @@ inline constexpr double kLoopPositionTolerance = 0.01;
 inline constexpr double kLoopRotationToleranceDegrees = 0.1;
 
 // The axes a sequence's motion flags take the root's movement out of: LX, LY, LZ (in any case).
+// They are the compiled model's axes: the compiler turns every animation about Z first, by 90
+// degrees plus the sequence's "rotate" (so a walk along the file's -Y moves along X), and Turn
+// says by how much. Loop matching and motion work on positions turned into those axes.
 struct MotionAxes {
   bool X = false, Y = false, Z = false;
+  double Turn = 0;  // degrees about Z from the file's axes to the compiled model's
   bool Any() const { return X || Y || Z; }
   friend bool operator==(const MotionAxes&, const MotionAxes&) = default;
 };
@@ -48,26 +52,29 @@ std::string SequenceStatusText(const QcSequence& sequence);
 // as entry indices (bone ids), in node order. The movement is measured on the first of them.
 std::vector<int> RootEntries(const TSkeleton& skeleton);
 
-// The root's straight-line movement from first to last: the first root entry's position in last
-// minus in first, on the extracted axes only (0 on the others).
+// The root's straight-line movement from first to last, in the compiled model's axes: the first
+// root entry's position in last minus in first, turned by extract.Turn, on the extracted axes
+// only (0 on the others).
 TAffineVector LinearMotion(const TSkeletonFrame& first, const TSkeletonFrame& last,
                            const std::vector<int>& roots, MotionAxes extract);
 
 // The loop's last frame as the compiler writes it: every joint's rotation is first's, and every
-// joint's position is first's on the axes not extracted (extracted axes keep last's values).
+// joint's position is first's on the compiled model's axes not extracted (extracted axes keep
+// last's values).
 // Entries only one of the frames has are left as they are.
 void MatchLoopEnd(TSkeletonFrame& last, const TSkeletonFrame& first, MotionAxes extract);
 
 // The pose of frame k of a sequence whose frames are frames[first..last], as the compiler makes
 // it: for a loop, the last frame matched to the first (MatchLoopEnd); with extracted axes, every
 // root entry moved back by LinearMotion * (k - first) / (last - first). pose holds frame k's
-// values on entry and the compiled ones on return. A range of one frame, or k outside it, leaves
+// values on entry and the compiled ones on return (in the file's axes, as the editor shows them). A range of one frame, or k outside it, leaves
 // pose alone.
 void ShowAsCompiled(TSkeletonFrame& pose, int k, const TSkeletonFrameList& frames, int first,
                     int last, const CompiledSequence& sequence, const std::vector<int>& roots);
 
 // How far a loop's last frame is from its first, over every joint, as MatchLoopEnd would
-// change it: the largest position component difference on the axes not extracted, and the
+// change it: the largest position component difference on the compiled model's axes not
+// extracted, and the
 // largest angle between rotations in degrees, with the bone ids where they were found (-1: none).
 struct LoopGap {
   double Position = 0;

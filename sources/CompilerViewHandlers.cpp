@@ -33,6 +33,8 @@ void TForm1::SetDocumentScript(const std::optional<QcProject>& script) {
 }
 
 void TForm1::UpdateCompilerView() {
+  const std::vector<SequenceRun> shown = std::move(Window.Runs);
+  const bool wasShowing = static_cast<bool>(Actor1.ShowFrameAs);
   Window.Runs.clear();
   if (Window.Script) {
     const std::vector<QcSequence>& sequences = Window.Script->Sequences;
@@ -57,9 +59,12 @@ void TForm1::UpdateCompilerView() {
   } else {
     Actor1.ShowFrameAs = nullptr;
   }
+  RefreshSequenceStatus(true);
+  // The model and the markers are redrawn only when what they show as compiled changed.
+  if (wasShowing == static_cast<bool>(Actor1.ShowFrameAs) && (!wasShowing || shown == Window.Runs))
+    return;
   Actor1.NotifyChanged();
   State.PoseChanged = true;
-  RefreshSequenceStatus(true);
 }
 
 void TForm1::ShowAsCompiledClick(bool checked) {

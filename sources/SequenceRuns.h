@@ -22,6 +22,7 @@ struct SequenceRun {
   int First = 0;
   int Last = 0;
   int Sequence = -1;  // index into the script's sequences
+  friend bool operator==(const SequenceRun&, const SequenceRun&) = default;
 };
 
 // The runs of frames whose file is the first SMD of a sequence (bare names compared ignoring

@@ -15,7 +15,8 @@
 namespace {
 
 // model.qc: idle (15 fps, a loop whose spine turns away), walk (LX, loop, the root 12 units
-// further each frame, 48 in all), swapped (two joints' ids exchanged).
+// further along the file's -Y each frame, 48 in all: the compiled model's X, as the compiler
+// turns animations a quarter about Z), swapped (two joints' ids exchanged).
 QString Script() { return QString(RIGMORA_FIXTURES) + "/compiler_view/model.qc"; }
 
 QStringList Lines(const QListWidget* list) {
@@ -59,13 +60,13 @@ TEST_F(CompilerViewTest, ASequencePlaysAtItsSpeedAndIsShownAsCompiled) {
   EXPECT_EQ(window->StatusPanel3->text(), "idle  15 fps  loop");
 
   // As edited: the walk moves forward and the idle's last frame turns away.
-  EXPECT_TRUE(doc_test::Near(PreviewPose(1, 3).Position[0], {36, 0.5f, 1}));
+  EXPECT_TRUE(doc_test::Near(PreviewPose(1, 3).Position[0], {0.5f, -36, 1}));
   EXPECT_NEAR(PreviewPose(0, 3).Rotation[1].Z, 1.570796f + 0.6f, 1e-5);
 
   window->CheckBox14->click();
   EXPECT_TRUE(window->CheckBox13->isChecked());  // the "Edit" page's box follows
   // As compiled: the walk in place (its sway kept), the idle's last frame its first.
-  EXPECT_TRUE(doc_test::Near(PreviewPose(1, 3).Position[0], {0, 0.5f, 1}));
+  EXPECT_TRUE(doc_test::Near(PreviewPose(1, 3).Position[0], {0.5f, 0, 1}));
   EXPECT_TRUE(doc_test::Near(PreviewPose(1, 4).Position[0], {0, 0, 1}));
   EXPECT_NEAR(PreviewPose(0, 3).Rotation[1].Z, 1.570796f, 1e-5);
   EXPECT_NEAR(PreviewPose(0, 2).Rotation[1].Z, 1.570796f + 0.4f, 1e-5);
@@ -93,15 +94,15 @@ TEST_F(CompilerViewTest, MakeLoopEndMatchStartIsOneStepByTheCompilersRules) {
 
   TSkeletonFrame& last = Frames()[5];
   last.Rotation[1].Z = 2.5f;
-  last.Position[0].Y = 3;
+  last.Position[0].X = 3;  // sideways: the compiled model's Y
   window->Makeloopendmatchstart1Click();
   // Rotations always; positions on the axes not extracted, so the walk still moves 48 in X.
   EXPECT_FLOAT_EQ(Frames()[5].Rotation[1].Z, Frames()[1].Rotation[1].Z);
-  EXPECT_TRUE(doc_test::Near(Frames()[5].Position[0], {48, 0, 1}));
+  EXPECT_TRUE(doc_test::Near(Frames()[5].Position[0], {0, -48, 1}));
   EXPECT_EQ(window->Undo1->text(), "&Undo Make loop end match start");
   window->Undo1Click();
   EXPECT_FLOAT_EQ(Frames()[5].Rotation[1].Z, 2.5f);
-  EXPECT_FLOAT_EQ(Frames()[5].Position[0].Y, 3);
+  EXPECT_FLOAT_EQ(Frames()[5].Position[0].X, 3);
 
   // The model's own frame is no loop to match.
   window->ListBox1->setCurrentRow(0);

@@ -85,7 +85,8 @@ TEST_F(ModelSourcesTest, AScriptOpensItsTexturedModelAndListsItsSequencesForTheP
   window->PageControl2->setCurrentWidget(window->TabSheet6);
   EXPECT_EQ(window->Label9->text(), "Sequences of hero.qc");
   EXPECT_EQ(Lines(window->ListBox2),
-            (QStringList{"idle   (12 fps, loop, 3 frames)", "walk   (30 fps, 5 frames)"}));
+            (QStringList{"idle   (12 fps, loop, 3 frames, the loop will jump)",
+                         "walk   (30 fps, 5 frames)"}));
   const int ownFrames = window->Actor1.FrameCount();
   window->ListBox2->setCurrentRow(1);  // plays walk on the model
   EXPECT_EQ(window->Actor1.Animations.Count(), 2);

@@ -24,6 +24,11 @@ QcSequence Sequence(const std::string& name, std::optional<double> fps, bool loo
   return sequence;
 }
 
+QcSequence Rotated(QcSequence sequence, double degrees) {
+  sequence.Rotate = degrees;
+  return sequence;
+}
+
 TEST(CompilerRules, SequenceOptionsAsTheCompilerTakesThem) {
   const struct {
     QcSequence sequence;
@@ -31,18 +36,23 @@ TEST(CompilerRules, SequenceOptionsAsTheCompilerTakesThem) {
     double fps;
     std::string status;
   } cases[] = {
-      {Sequence("idle", std::nullopt, false, {}), {}, 30, "idle  30 fps"},
-      {Sequence("walk", 24, true, {"LX"}), {true, false, false}, 24, "walk  24 fps  loop  LX"},
+      {Sequence("idle", std::nullopt, false, {}), {false, false, false, 90}, 30, "idle  30 fps"},
+      {Sequence("walk", 24, true, {"LX"}), {true, false, false, 90}, 24,
+       "walk  24 fps  loop  LX"},
       {Sequence("run", 12.5, false, {"X", "LY", "LZ"}),
-       {false, true, true},
+       {false, true, true, 90},
        12.5,
        "run  12.5 fps  X  LY  LZ"},
       // Flags other than LX, LY and LZ move nothing out of the animation.
-      {Sequence("turn", 30, true, {"XR", "Y"}), {}, 30, "turn  30 fps  loop  XR  Y"},
+      {Sequence("turn", 30, true, {"XR", "Y"}), {false, false, false, 90}, 30,
+       "turn  30 fps  loop  XR  Y"},
       {Sequence("lower", 30, false, {"lx", "Lz"}),
-       {true, false, true},
+       {true, false, true, 90},
        30,
        "lower  30 fps  lx  Lz"},
+      // "rotate" turns the animation further.
+      {Rotated(Sequence("back", 30, false, {"LX"}), -90), {true, false, false, 0}, 30,
+       "back  30 fps  LX"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sequence.Name);
