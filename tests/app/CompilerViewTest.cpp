@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "exchange/AddAnimation.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/document/FloatCompare.h"
 
@@ -133,4 +134,42 @@ TEST_F(CompilerViewTest, APlainModelHasNoSequencesToCheck) {
   Open(QString(RIGMORA_FIXTURES) + "/tiny/reference.smd");
   EXPECT_FALSE(window->Button5->isEnabled());
   EXPECT_EQ(window->StatusPanel3->text(), "");
+}
+
+TEST_F(CompilerViewTest, AnAnimationNumberedDifferentlyIsBoundByNameWhenTheUserSaysSo) {
+  // swapped.smd gives "spine" id 2 and "arm, left" id 1; the model has them the other way round.
+  const QString swapped = QString(RIGMORA_FIXTURES) + "/compiler_view/swapped.smd";
+  dialogs->NextAnswer(true);
+  window->ListBox2->setCurrentRow(2);
+  ASSERT_EQ(dialogs->questions.size(), 1u);
+  EXPECT_EQ(dialogs->questions[0], QString(kBindByNameQuestion));
+  const TSkeletonFrame& bound = Frames()[window->State.PreviewFirstFrame];
+  EXPECT_NEAR(bound.Rotation[1].Z, 1.570796f, 1e-5);  // the spine's values on the spine
+  EXPECT_NEAR(bound.Rotation[2].Y, 0.5f, 1e-5);       // the arm's on the arm
+  EXPECT_TRUE(window->StatusPanel1->text().endsWith(
+      "Bound by name: 0 joints dropped, 0 joints given the rest pose"))
+      << window->StatusPanel1->text().toStdString();
+  // The preview keeps the answer: playing the file again asks nothing.
+  window->ListBox2->setCurrentRow(0);
+  window->ListBox2->setCurrentRow(2);
+  EXPECT_EQ(dialogs->questions.size(), 1u);
+  EXPECT_FALSE(window->Actor1.Reading.BindByName);  // only for the reads asked about
+
+  // Add animation asks anew; No adds by id, exactly as before.
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  const int own = window->Actor1.FrameCount();
+  dialogs->NextFile(swapped);
+  dialogs->NextAnswer(false);  // bind by name?
+  dialogs->NextAnswer(false);  // fix slide?
+  window->Mergefile1Click();
+  ASSERT_EQ(dialogs->questions.size(), 3u);
+  EXPECT_EQ(dialogs->questions[1], QString(kBindByNameQuestion));
+  ASSERT_EQ(window->Actor1.FrameCount(), own + 2);
+  EXPECT_NEAR(Frames()[own].Rotation[1].Y, 0.5f, 1e-5);  // the arm's values on the spine
+
+  // A file numbered as the model adds with no question.
+  dialogs->NextFile(QString(RIGMORA_FIXTURES) + "/compiler_view/idle.smd");
+  window->Mergefile1Click();
+  EXPECT_EQ(dialogs->questions.size(), 4u);  // "Fix slide ?" alone
+  EXPECT_EQ(dialogs->questions[3], QString(kFixSlideQuestion));
 }

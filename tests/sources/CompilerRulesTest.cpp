@@ -102,6 +102,33 @@ TEST_F(CompilerRulesOnFrames, LinearMotionIsTheFirstRootsMovementOnTheFlaggedAxe
   EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], {2, 1}, {true, true, true}), {}));
 }
 
+TEST_F(CompilerRulesOnFrames, TheCompilersQuarterTurnDecidesWhichFileAxisIsWhich) {
+  // The root moves (4, 8, 12) in the file: turned a quarter about Z that is (-8, 4, 12).
+  const std::vector<int> roots = RootEntries(actor.Skeleton);
+  const MotionAxes lx{true, false, false, 90};
+  EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], roots, lx), {-8, 0, 0}));
+  EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], roots, {false, true, false, 90}),
+                   {0, 4, 0}));
+  EXPECT_TRUE(Near(LinearMotion(Frames()[0], Frames()[4], roots, {true, false, false, 45}),
+                   {4 * 0.70710678f - 8 * 0.70710678f, 0, 0}));
+
+  // Extracting the compiled X takes the file's Y movement out and keeps its X.
+  TSkeletonFrame pose = Frames()[4];
+  const CompiledSequence walk{"walk", 30, true, lx};
+  ShowAsCompiled(pose, 4, Frames(), 0, 4, walk, roots);
+  EXPECT_TRUE(Near(pose.Position[1], {0, 0, 0}));  // a loop: its end is its start
+  pose = Frames()[2];
+  ShowAsCompiled(pose, 2, Frames(), 0, 4, walk, roots);
+  EXPECT_TRUE(Near(pose.Position[1], {2, 0, 6}));
+
+  TSkeletonFrame last = Frames()[4];
+  MatchLoopEnd(last, Frames()[0], lx);
+  EXPECT_TRUE(Near(last.Position[1], {0, 8, 0}));  // the file's Y is the compiled X: kept
+  const LoopGap gap = MeasureLoopGap(Frames()[0], Frames()[4], lx);
+  EXPECT_NEAR(gap.Position, 12, 1e-5);  // Z; the file's X (4) is the compiled Y, less
+  EXPECT_EQ(gap.PositionJoint, 1);
+}
+
 TEST_F(CompilerRulesOnFrames, LoopEndTakesTheFirstFramesRotationsAndUnextractedPositions) {
   TSkeletonFrame last = Frames()[4];
   MatchLoopEnd(last, Frames()[0], {true, false, false});
