@@ -223,9 +223,10 @@ QWidget* TForm1::BuildEditTab() {
   CheckBox13 = MakeCheck(tab, "Show as compiled", false);
   auto* checks = new QVBoxLayout;
   checks->setSpacing(0);
-  for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox1, CheckBox4, CheckBox13})
-    checks->addWidget(box);
+  for (QCheckBox* box : {CheckBox2, CheckBox3, CheckBox1, CheckBox4}) checks->addWidget(box);
   grid->addLayout(checks, 1, 3, 4, 1);
+  // Under the editors: the column of check boxes is too narrow for its caption.
+  grid->addWidget(CheckBox13, 5, 1, 1, 3);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
   return tab;
@@ -287,14 +288,17 @@ QWidget* TForm1::BuildPreviewTab() {
   Button3 = new QPushButton("Choose dir", tab);
   top->addWidget(Button3);
   Button5 = new QPushButton("Check sequences", tab);
-  Button5->setEnabled(false);  // a script's sequences are listed
+  Button5->setEnabled(false);  // until a script's model is open
   top->addWidget(Button5);
   top->addStretch(1);
-  CheckBox6 = MakeCheck(tab, "fix animation", false);
-  top->addWidget(CheckBox6);
-  CheckBox14 = MakeCheck(tab, "Show as compiled", false);
-  top->addWidget(CheckBox14);
   column->addLayout(top);
+  auto* checks = new QHBoxLayout;
+  CheckBox6 = MakeCheck(tab, "fix animation", false);
+  checks->addWidget(CheckBox6);
+  CheckBox14 = MakeCheck(tab, "Show as compiled", false);
+  checks->addWidget(CheckBox14);
+  checks->addStretch(1);
+  column->addLayout(checks);
   // On a line of its own: it names the script whose sequences are listed.
   Label9 = new QLabel("Animations", tab);
   column->addWidget(Label9);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -64,7 +65,8 @@ void TForm1::UpdateCompilerView() {
   if (wasShowing == static_cast<bool>(Actor1.ShowFrameAs) && (!wasShowing || shown == Window.Runs))
     return;
   Actor1.NotifyChanged();
-  State.PoseChanged = true;
+  // The markers follow on the "Edit" page; the preview shows none.
+  if (PageControl2->currentWidget() != TabSheet6) State.PoseChanged = true;
 }
 
 void TForm1::ShowAsCompiledClick(bool checked) {
@@ -73,7 +75,6 @@ void TForm1::ShowAsCompiledClick(bool checked) {
     box->setChecked(checked);
   }
   UpdateCompilerView();
-  RefreshMarkersStep();
 }
 
 void TForm1::SequencePlaybackStep() {

@@ -37,7 +37,16 @@ void TForm1::RefreshMarkersStep() {
   if (!State.PoseChanged || !ModelLoaded() || Window.JointLinks.empty()) return;
   TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
   if (State.CurrentFrame < 0 || State.CurrentFrame >= frames.Count()) return;
-  RefreshMarkers(Window.JointLinks, frames[State.CurrentFrame], GLScene1.GLDummyCube2);
+  if (Actor1.ShowFrameAs) {
+    // The markers stand where the model is drawn: on the frame as shown.
+    TSkeletonFrame shown;
+    shown.Position = frames[State.CurrentFrame].Position;
+    shown.Rotation = frames[State.CurrentFrame].Rotation;
+    Actor1.ShowFrameAs(State.CurrentFrame, shown);
+    RefreshMarkers(Window.JointLinks, shown, GLScene1.GLDummyCube2);
+  } else {
+    RefreshMarkers(Window.JointLinks, frames[State.CurrentFrame], GLScene1.GLDummyCube2);
+  }
   State.PoseChanged = false;
   if (!CheckBox4->isChecked()) SetMarkerTreeVisible(CheckBox3->isChecked());
   if (Actor1.AnimationMode == aamNone) Actor1.SetCurrentFrame(State.CurrentFrame);
