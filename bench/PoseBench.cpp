@@ -11,6 +11,7 @@
 
 #include "bench/SmdGenerator.h"
 #include "document/Actor.h"
+#include "sources/CompilerRules.h"
 
 #ifdef RIGMORA_HAVE_MESH_BUFFERS
 #include "scene/ActorMeshBuffers.h"
@@ -86,6 +87,33 @@ void PoseBaseline(benchmark::State& state, int triangles) {
   SetVertexCounters(state, n);
 }
 
+// A played frame: halfway between two frames of the animation, so the pose is a blend of both.
+// With compiled, "Show as compiled" is on and the animation is a looping LX walk, so both frames
+// are matched and moved back first, as the window draws them.
+void PosePlayed(benchmark::State& state, int triangles, bool compiled) {
+  TGLActor& actor = PosedDocument(triangles);
+  const int first = 1, last = actor.FrameCount() - 1;
+  const CompiledSequence walk{"walk", 30, true, {true, false, false, 90}};
+  const std::vector<int> roots = RootEntries(actor.Skeleton);
+  actor.SetCurrentFrame(last);  // its last frame, the one a loop matches to the first
+  actor.AnimationMode = aamLoop;
+  actor.DoProgress(actor.Interval / 2000.0);
+  if (compiled)
+    actor.ShowFrameAs = [&](int frame, TSkeletonFrame& pose) {
+      ShowAsCompiled(pose, frame, actor.Skeleton.Frames, first, last, walk, roots);
+    };
+  for (auto _ : state) {
+    actor.NotifyChanged();
+    actor.PrepareForDrawing();
+    benchmark::DoNotOptimize(actor.MeshObjects.front()->Vertices.data());
+    benchmark::ClobberMemory();
+  }
+  actor.ShowFrameAs = nullptr;
+  actor.AnimationMode = aamNone;
+  actor.SetCurrentFrame(kPosedFrame);
+  SetVertexCounters(state, VertexCount(actor));
+}
+
 #ifdef RIGMORA_HAVE_MESH_BUFFERS
 // Posing followed by the copy into the renderer's interleaved arrays: the CPU work of one frame.
 void PoseWithBuffers(benchmark::State& state, int triangles) {
@@ -122,6 +150,10 @@ void RegisterAll() {
     const std::string label = ModelLabel(triangles);
     Register("pose/ours/" + label, &PoseOurs, triangles);
     Register("pose/baseline/" + label, &PoseBaseline, triangles);
+    Register("pose/played/" + label, [](benchmark::State& s, int t) { PosePlayed(s, t, false); },
+             triangles);
+    Register("pose/played_compiled/" + label,
+             [](benchmark::State& s, int t) { PosePlayed(s, t, true); }, triangles);
 #ifdef RIGMORA_HAVE_MESH_BUFFERS
     Register("pose/with_buffers/" + label, &PoseWithBuffers, triangles);
 #endif
