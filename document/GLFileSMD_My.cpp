@@ -257,14 +257,16 @@ class TSmdReader {
     AddAnimationRecord(firstFrame);
     lines_.Advance();
     if constexpr (Tolerant) SkipVertexAnimation();
-    if (lines_.Valid() && lines_.Current() == "triangles") ReadTriangles(mesh);
+    // Bound by name, the file is read as the compiler reads a sequence: for its frames alone.
+    if (lines_.Valid() && lines_.Current() == "triangles" && !binding_) ReadTriangles(mesh);
     lines_.Finish();
   }
 
  private:
   // A file with triangles gets a mesh of its own; an animation needs a model loaded first.
   TSkeletonMeshObject& ChooseMesh() {
-    if (HasLineIgnoringCase(text_, "triangles", Tolerant)) {
+    const bool bindsByName = actor_.Reading.BindByName && skeleton_.RootBones.Count() > 0;
+    if (!bindsByName && HasLineIgnoringCase(text_, "triangles", Tolerant)) {
       actor_.MeshObjects.push_back(std::make_unique<TSkeletonMeshObject>());
       return *actor_.MeshObjects.back();
     }

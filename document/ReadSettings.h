@@ -25,7 +25,8 @@ struct TReadSettings {
   std::function<TTextureLookup(const std::string& material)> FindTexture;
   // Reading an animation onto a loaded model: bind the file's joints to the model's by name
   // (ignoring ASCII case) instead of by id. Joints the model lacks are dropped; joints the file
-  // lacks take the model's rest pose (frame 0). See document/JointBinding.h.
+  // lacks take the model's rest pose (frame 0). Its triangles are passed over, as the compiler
+  // passes over a sequence's. See document/JointBinding.h.
   bool BindByName = false;
   // With BindByName: joints the file lacks get zeros instead of the rest pose, for a delta file
   // (whose frames after the first are differences, so zero leaves a joint unchanged).

@@ -225,6 +225,19 @@ TEST_F(JointBindingTest, WithoutBindingValuesGoById) {
   EXPECT_TRUE(Near(model_.Skeleton.Frames[1].Position[2], {20, 0, 0}));
 }
 
+// A reference model used as a sequence is bound for its frames alone, as the compiler takes it:
+// its triangles (on the file's own ids) make no mesh.
+TEST_F(JointBindingTest, ABoundFileWithTrianglesAddsItsFramesAlone) {
+  const std::string swapped = Fixture("swapped.smd");
+  const std::string withTriangles =
+      swapped + "triangles\nskin.bmp\n1 0 0 0 0 0 1 0 0\n2 1 0 0 0 0 1 1 0\n1 0 1 0 0 0 1 0 1\nend\n";
+  model_.Reading.BindByName = true;
+  const size_t meshes = model_.MeshObjects.size();
+  ASSERT_EQ(ReadSmd(model_, withTriangles, "swapped.smd"), "");
+  EXPECT_EQ(model_.MeshObjects.size(), meshes);
+  EXPECT_TRUE(Near(model_.Skeleton.Frames[1].Position[1], {20, 0, 0}));
+}
+
 TEST_F(JointBindingTest, ABadNodesBlockIsRefusedWhenBinding) {
   model_.Reading.BindByName = true;
   const std::string text = "version 1\nnodes\n0 \"pelvis\" 7\nend\nskeleton\ntime 0\nend\n";
