@@ -2,6 +2,8 @@
 // "Show as compiled", the sequence in the status bar, and "Make loop end match start".
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -28,6 +30,11 @@ void TForm1::SetDocumentScript(const std::optional<QcProject>& script) {
   Window.Roots = RootEntries(Actor1.Skeleton);
   Window.Check.reset();
   Window.BindAnswers.clear();
+  // A report of another script's sequences would play the wrong ones.
+  if (CheckReport1 != nullptr) {
+    ListBox3->clear();
+    CheckReport1->close();
+  }
   Window.PreviewSequence = -1;
   Button5->setEnabled(script.has_value());
   UpdateCompilerView();
