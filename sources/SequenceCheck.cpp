@@ -74,6 +74,20 @@ void PrepareRead(TGLActor& actor, const std::string& path, const CheckSettings& 
   actor.Reading.Cancel = settings.Cancel;
 }
 
+// Runs a read: the reader's message when it refuses the file, empty when it read it. A cancel
+// passes on.
+template <class Read>
+std::string RefusalOf(Read&& read) {
+  try {
+    read();
+  } catch (const EReadCancelled&) {
+    throw;
+  } catch (const EDocumentError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 // The frames a sequence plays in a file of `count` frames: its "frame A B" range when it lies
 // within the file, else every frame.
 std::pair<int, int> PlayedRange(const QcSequence& sequence, int count) {
@@ -110,13 +124,9 @@ void ReadBody(const QcBody& body, bool first, const CheckSettings& settings, Mod
   }
   TGLActor actor;
   PrepareRead(actor, body.Path, settings);
-  try {
-    actor.LoadFile(body.Path);
-  } catch (const EReadCancelled&) {
-    throw;
-  } catch (const EDocumentError& e) {
-    check.BodyProblems.push_back(
-        {body.Source, body.Path, std::string("cannot be read: ") + e.what()});
+  if (const std::string refusal = RefusalOf([&] { actor.LoadFile(body.Path); });
+      !refusal.empty()) {
+    check.BodyProblems.push_back({body.Source, body.Path, "cannot be read: " + refusal});
     return;
   }
   if (first) check.FirstBodyJoints = JointsById(actor.Skeleton);
@@ -147,14 +157,8 @@ SequenceFileCheck CheckFile(const QcSequence& sequence, size_t file,
   TGLActor actor;
   actor.MeshObjects.push_back(std::make_unique<TSkeletonMeshObject>());
   PrepareRead(actor, check.Path, settings);
-  try {
-    actor.AddFile(check.Path);
-  } catch (const EReadCancelled&) {
-    throw;
-  } catch (const EDocumentError& e) {
-    check.ReadError = e.what();
-    return check;
-  }
+  check.ReadError = RefusalOf([&] { actor.AddFile(check.Path); });
+  if (!check.ReadError.empty()) return check;
   const TSkeleton& skeleton = actor.Skeleton;
   const std::vector<CheckedJoint> joints = JointsById(skeleton);
   check.JointNames.assign(static_cast<size_t>(skeleton.EntryCount()), std::string());
