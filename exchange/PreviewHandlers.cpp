@@ -155,9 +155,10 @@ void TForm1::CountScriptFrames() {
     bool jumps = false;
     if (checked && row < static_cast<int>(Window.Check->Sequences.size())) {
       const SequenceCheck& found = Window.Check->Sequences[row];
-      if (!found.Files.empty() && found.Files.front().ReadError.empty() && found.Files.front().Exists)
-        frames = found.Files.front().Frames;
-      for (const SequenceFileCheck& file : found.Files) jumps = jumps || (file.Loop && file.Loop->Jumps());
+      const SequenceFileCheck* first = found.Files.empty() ? nullptr : &found.Files.front();
+      if (first && first->Exists && first->ReadError.empty()) frames = first->Frames;
+      for (const SequenceFileCheck& file : found.Files)
+        jumps = jumps || (file.Loop && file.Loop->Jumps());
     } else {
       frames = SequenceFrames(sequence);
     }

@@ -22,7 +22,8 @@ void TForm1::Button5Click() {
 }
 
 std::optional<ProjectCheck> TForm1::RunCheck() {
-  const int files = static_cast<int>(Window.Script->Bodies.size() + Window.Script->Sequences.size());
+  const int files =
+      static_cast<int>(Window.Script->Bodies.size() + Window.Script->Sequences.size());
   QProgressDialog progress("Reading sequences...", "Cancel", 0, std::max(files, 1), this);
   progress.setWindowTitle("Check sequences");
   progress.setMinimumDuration(OpenProgressDelay);

@@ -66,9 +66,9 @@ void MatchLoopEnd(TSkeletonFrame& last, const TSkeletonFrame& first, MotionAxes 
 
 // The pose of frame k of a sequence whose frames are frames[first..last], as the compiler makes
 // it: for a loop, the last frame matched to the first (MatchLoopEnd); with extracted axes, every
-// root entry moved back by LinearMotion * (k - first) / (last - first). pose holds frame k's
-// values on entry and the compiled ones on return (in the file's axes, as the editor shows them). A range of one frame, or k outside it, leaves
-// pose alone.
+// root entry moved back by LinearMotion * (k - first) / (last - first), turned back into the
+// file's axes. pose holds frame k's values on entry and the compiled ones on return, in the
+// file's axes as the editor shows them. A range of one frame, or k outside it, leaves pose alone.
 void ShowAsCompiled(TSkeletonFrame& pose, int k, const TSkeletonFrameList& frames, int first,
                     int last, const CompiledSequence& sequence, const std::vector<int>& roots);
 

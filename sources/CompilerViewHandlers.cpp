@@ -26,7 +26,8 @@ void TForm1::SetDocumentScript(const std::optional<QcProject>& script) {
   Window.Script = script;
   Window.Compiled.clear();
   if (script)
-    for (const QcSequence& sequence : script->Sequences) Window.Compiled.push_back(CompiledOf(sequence));
+    for (const QcSequence& sequence : script->Sequences)
+      Window.Compiled.push_back(CompiledOf(sequence));
   Window.Roots = RootEntries(Actor1.Skeleton);
   Window.Check.reset();
   Window.BindAnswers.clear();
