@@ -50,7 +50,7 @@ void TForm1::ShowCheckReport(const ProjectCheck& check) {
   if (CheckReport1 == nullptr) {
     CheckReport1 = new QDialog(this, Qt::Window);
     CheckReport1->setObjectName("CheckReport1");
-    CheckReport1->resize(640, 420);
+    CheckReport1->resize(800, 440);
     auto* column = new QVBoxLayout(CheckReport1);
     ListBox3 = new QListWidget(CheckReport1);
     ListBox3->setObjectName("ListBox3");

@@ -272,6 +272,7 @@ std::string HeaderText(const SequenceCheck& sequence) {
   for (const SequenceFileCheck& file : sequence.Files)
     if (file.Exists && file.ReadError.empty()) {
       add(Counted(file.Frames, "frame", "frames"));
+      add(Counted(static_cast<size_t>(file.Bound), "joint", "joints") + " bound by name");
       break;
     }
   add(Number(sequence.Compiled.Fps) + " fps");
