@@ -87,7 +87,8 @@ MotionAxes ExtractedAxes(const QcSequence& sequence) {
     if (lower == "ly") axes.Y = true;
     if (lower == "lz") axes.Z = true;
   }
-  axes.Turn = 90 + sequence.Rotate.value_or(0);
+  // A sequence's own "rotate" replaces the script's $rotate.
+  axes.Turn = 90 + sequence.Rotate.value_or(sequence.ScriptRotate.value_or(0));
   return axes;
 }
 

@@ -25,7 +25,8 @@ inline constexpr double kLoopRotationToleranceDegrees = 0.1;
 
 // The axes a sequence's motion flags take the root's movement out of: LX, LY, LZ (in any case).
 // They are the compiled model's axes: the compiler turns every animation about Z first, by 90
-// degrees plus the sequence's "rotate" (so a walk along the file's -Y moves along X), and Turn
+// degrees plus the sequence's "rotate", else the script's "$rotate" (so a walk along the file's -Y
+// moves along X), and Turn
 // says by how much. Loop matching and motion work on positions turned into those axes.
 struct MotionAxes {
   bool X = false, Y = false, Z = false;

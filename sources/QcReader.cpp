@@ -127,6 +127,10 @@ class QcParser {
     } else if (name == "$sequence") {
       Sequence(command);
     } else {
+      // Kept as written, and in force for the sequences that follow.
+      if (name == "$rotate")
+        if (const QcToken* degrees = FirstWord(command, "an angle"))
+          if (const std::optional<double> value = ParseQcNumber(degrees->Text)) rotate_ = value;
       QcCommand kept{command.Name.Text, {}, command.File, command.Name.Line};
       for (QcToken& token : command.Tokens) kept.Tokens.push_back(std::move(token.Text));
       project_.Unknown.push_back(std::move(kept));
@@ -233,6 +237,7 @@ class QcParser {
       sequence.Exists.push_back(exists);
       if (!exists) MissingSmd(command, sequence.Name, command.Name.Line, sequence.Paths.back());
     }
+    sequence.ScriptRotate = rotate_;
     project_.Sequences.push_back(std::move(sequence));
   }
 
@@ -265,6 +270,7 @@ class QcParser {
   QcProject& project_;
   std::string root_;  // the opened script's folder: every path of every file is relative to it
   std::string cd_;
+  std::optional<double> rotate_;  // the last $rotate
   std::vector<std::string> reading_;  // the scripts being read, outermost first
   size_t includes_ = 0;
   size_t dropped_ = 0;

@@ -67,6 +67,7 @@ struct QcSequence {
   std::vector<Blend> Blends;
   std::string Node;                  // "node NAME" (a transition node)
   std::optional<double> Rotate;      // "rotate DEGREES"
+  std::optional<double> ScriptRotate;  // the script's "$rotate DEGREES" in force where it stands
   std::optional<std::vector<double>> Origin;  // "origin X Y Z"
   std::vector<std::string> Other;    // options this reader does not interpret, as written
   std::string File;

@@ -66,6 +66,19 @@ TEST(CompilerRules, SequenceOptionsAsTheCompilerTakesThem) {
   }
 }
 
+TEST(CompilerRules, AScriptRotateTurnsTheSequencesAfterItUnlessTheyTurnThemselves) {
+  const QcProject project = ParseQcText(
+      "$sequence before before LX\n$rotate -90\n$sequence after after LX\n"
+      "$sequence own own LX rotate 45\n",
+      "/nowhere/model.qc");
+  ASSERT_EQ(project.Sequences.size(), 3u);
+  EXPECT_EQ(ExtractedAxes(project.Sequences[0]).Turn, 90);
+  EXPECT_EQ(ExtractedAxes(project.Sequences[1]).Turn, 0);
+  EXPECT_EQ(ExtractedAxes(project.Sequences[2]).Turn, 135);
+  ASSERT_EQ(project.Unknown.size(), 1u);  // and kept as written, as before
+  EXPECT_EQ(project.Unknown[0].Name, "$rotate");
+}
+
 // Two roots (not the first id), each with a child.
 const char* const kTwoRoots =
     "version 1\nnodes\n1 \"pelvis\" -1\n0 \"child\" 1\n2 \"prop\" -1\n3 \"handle\" 2\nend\n"
