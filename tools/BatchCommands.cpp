@@ -219,10 +219,7 @@ void OpenModel(TGLActor& actor, const std::string& model, bool tolerant) {
 
 void ReadBoundAsNeeded(TGLActor& actor, const std::string& path, bool byName, bool lackingAsZero,
                        const std::function<void()>& read) {
-  struct ClearBinding {
-    TReadSettings& reading;
-    ~ClearBinding() { reading.BindByName = reading.BindLackingAsZero = false; }
-  } clear{actor.Reading};
+  const BindByIdAfterwards reset(actor);
   const std::optional<TJointNumbering> numbering =
       ChooseJointBinding(actor, path, byName, lackingAsZero);
   read();

@@ -51,12 +51,12 @@ bool IsBatchCommand(const std::string& command);
 
 // Runs a batch command on a fresh document read into actor: args are the command's options and
 // its MODEL, read tolerantly as asked (see OpenModel); with byName every ANIM of --add and the
-// DELTA of --delta are bound by name when numbered otherwise than MODEL (ReadBoundAsNeeded). Returns the exit status: 0 when OUT was
-// written; 1 for a reader failure, the too-many-frames message (its text alone on stderr) or
-// running out of memory; 2 for bad usage, a file or folder that cannot be opened or written, a
-// joint name that names no joint, or delta/add-delta on a model without frames (a message on
-// stderr, followed by usage when the command line itself is wrong). Never throws. OUT is
-// written only on success.
+// DELTA of --delta are bound by name when numbered otherwise than MODEL (ReadBoundAsNeeded).
+// Returns the exit status: 0 when OUT was written; 1 for a reader failure, the too-many-frames
+// message (its text alone on stderr) or running out of memory; 2 for bad usage, a file or folder
+// that cannot be opened or written, a joint name that names no joint, or delta/add-delta on a
+// model without frames (a message on stderr, followed by usage when the command line itself is
+// wrong). Never throws. OUT is written only on success.
 int RunBatchCommand(TGLActor& actor, const std::string& command,
                     const std::vector<std::string>& args, const std::string& usage,
                     bool tolerant = false, bool byName = false);
