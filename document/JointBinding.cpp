@@ -6,16 +6,9 @@
 
 #include "document/FileIO.h"
 #include "document/Skeleton.h"
+#include "support/StrMan.h"
 
 namespace {
-
-// The key two names share when they differ only in ASCII letter case.
-std::string FoldedName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
 
 std::string Count(size_t count, const char* what) {
   return std::to_string(count) + (count == 1 ? " joint " : " joints ") + what;
@@ -27,11 +20,11 @@ std::vector<const TSkeletonBone*> MatchJointsByName(const TSkeleton& model,
                                                     const std::vector<TSmdNode>& nodes) {
   std::unordered_map<std::string, const TSkeletonBone*> byName;
   for (const TSkeletonBone* bone : model.BonesInPreOrder())
-    byName.emplace(FoldedName(bone->Name), bone);
+    byName.emplace(LowerAscii(bone->Name), bone);
   std::vector<const TSkeletonBone*> joints;
   joints.reserve(nodes.size());
   for (const TSmdNode& node : nodes) {
-    const auto it = byName.find(FoldedName(node.Name));
+    const auto it = byName.find(LowerAscii(node.Name));
     joints.push_back(it == byName.end() ? nullptr : it->second);
   }
   return joints;
@@ -47,7 +40,7 @@ TJointNumbering CompareJointNumbering(const TSkeleton& model, const std::vector<
     // Reading by id puts the node's values on whatever joint its id names.
     const TSkeletonBone* atId =
         node.Id >= 0 && static_cast<size_t>(node.Id) < byId.size() ? byId[node.Id] : nullptr;
-    if (!atId || FoldedName(atId->Name) != FoldedName(node.Name)) numbering.Differs = true;
+    if (!atId || !SameTextIgnoringCase(atId->Name, node.Name)) numbering.Differs = true;
     if (joints[k]) {
       ++numbering.Bound;
       named.insert(joints[k]);

@@ -6,12 +6,6 @@
 
 namespace fs = std::filesystem;
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = LowerCaseTable[static_cast<unsigned char>(c)];
-  return lower;
-}
-
 std::string JoinPath(const std::string& folder, std::string_view text) {
   std::string written(text);
   for (char& c : written)

@@ -4,11 +4,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "support/StrMan.h"  // LowerAscii
+
 // File names as model sources use them: scripts and models come from a platform whose file names
 // ignore letter case and whose separator is a backslash, and they rely on both.
-
-// ASCII lower case of text; other bytes stay as they are.
-std::string LowerAscii(std::string_view text);
 
 // text (a path as a script writes it, "\" or "/" separated) joined to folder when relative, with
 // "." and ".." worked out and no trailing separator.

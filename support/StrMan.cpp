@@ -271,6 +271,12 @@ int TStringManager::FindEnclosedChars(char openChar, char closeChar, const std::
       [&](std::size_t i) { return text[i] == openChar; }, end);
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = LowerCaseTable[static_cast<unsigned char>(c)];
+  return lower;
+}
+
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)

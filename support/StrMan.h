@@ -19,6 +19,10 @@ TCharSet MakeCharSet(std::string_view members);
 // True when a and b have the same length and the same upper-case form, character by character.
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
+// ASCII lower case of text; other bytes stay as they are. Names that differ only in letter case
+// share it, so it keys look-ups that ignore case.
+std::string LowerAscii(std::string_view text);
+
 // Kind bits of one character code in the C locale; a code may carry several of them.
 enum TCharKind : std::uint8_t {
   kCharUpper = 1 << 0,
