@@ -9,6 +9,7 @@
 #include "document/Actor.h"
 #include "document/Errors.h"
 #include "sources/FileNames.h"
+#include "sources/SequenceList.h"
 
 namespace {
 
@@ -86,15 +87,6 @@ std::string RefusalOf(Read&& read) {
     return e.what();
   }
   return {};
-}
-
-// The frames a sequence plays in a file of `count` frames: its "frame A B" range when it lies
-// within the file, else every frame.
-std::pair<int, int> PlayedRange(const QcSequence& sequence, int count) {
-  if (sequence.FirstFrame && sequence.LastFrame && *sequence.FirstFrame >= 0 &&
-      *sequence.LastFrame >= *sequence.FirstFrame && *sequence.LastFrame < count)
-    return {*sequence.FirstFrame, *sequence.LastFrame};
-  return {0, count - 1};
 }
 
 // The compiler's skeleton in the making: bodies' joints united by name.

@@ -52,13 +52,19 @@ std::optional<int> CountSmdFrames(const std::string& path) {
   }
 }
 
+std::pair<int, int> PlayedRange(const QcSequence& sequence, int count) {
+  if (sequence.FirstFrame && sequence.LastFrame && *sequence.FirstFrame >= 0 &&
+      *sequence.LastFrame >= *sequence.FirstFrame && *sequence.LastFrame < count)
+    return {*sequence.FirstFrame, *sequence.LastFrame};
+  return {0, count - 1};
+}
+
 std::optional<int> SequenceFrames(const QcSequence& sequence) {
   if (sequence.Paths.empty()) return std::nullopt;
   const std::optional<int> frames = CountSmdFrames(sequence.Paths.front());
-  if (frames && sequence.FirstFrame && sequence.LastFrame && *sequence.FirstFrame >= 0 &&
-      *sequence.LastFrame >= *sequence.FirstFrame && *sequence.LastFrame < *frames)
-    return *sequence.LastFrame - *sequence.FirstFrame + 1;
-  return frames;
+  if (!frames) return frames;
+  const auto [first, last] = PlayedRange(sequence, *frames);
+  return last - first + 1;
 }
 
 std::string QcProblemsText(const QcProject& project) {

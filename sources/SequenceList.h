@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sources/QcReader.h"
 
@@ -14,6 +15,10 @@ std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames,
 // The frames of an SMD's skeleton block (its "time" lines, indented or not), counted without
 // reading the bones; nullopt when the file cannot be read or has no skeleton block.
 std::optional<int> CountSmdFrames(const std::string& path);
+
+// The first and last frame a sequence plays of a file of count frames: its "frame A B" range when
+// it lies within the file, else every frame.
+std::pair<int, int> PlayedRange(const QcSequence& sequence, int count);
 
 // The frames a sequence plays: its "frame A B" range when given and within the file, else the
 // file's own count.
