@@ -12,12 +12,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 std::string TwoDecimals(double value) {
   if (std::fabs(value) < 0.005) value = 0;  // no "-0.00"
   char text[48];
@@ -101,9 +95,15 @@ CompiledSequence CompiledOf(const QcSequence& sequence) {
   return compiled;
 }
 
+std::string FpsText(double fps) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%g fps", fps);
+  return text;
+}
+
 std::string SequenceStatusText(const QcSequence& sequence) {
   std::string text =
-      sequence.Name + "  " + Number(sequence.Fps.value_or(kDefaultSequenceFps)) + " fps";
+      sequence.Name + "  " + FpsText(sequence.Fps.value_or(kDefaultSequenceFps));
   if (sequence.Loop) text += "  loop";
   for (const std::string& flag : sequence.Motion) text += "  " + flag;
   return text;

@@ -45,6 +45,9 @@ struct CompiledSequence {
 MotionAxes ExtractedAxes(const QcSequence& sequence);
 CompiledSequence CompiledOf(const QcSequence& sequence);
 
+// A sequence's speed as the editor writes it: "30 fps", "12.5 fps".
+std::string FpsText(double fps);
+
 // The status bar's text for a sequence: "NAME  30 fps  loop  LX" (two blanks between the parts;
 // "loop" only for a loop, the motion flags as written in the script, in order).
 std::string SequenceStatusText(const QcSequence& sequence);

@@ -225,11 +225,6 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
 
 // A file as the script names it, with the ".smd" the compiler adds when the script leaves it out.
 std::string ShownName(const std::string& source, const std::string& path) {
@@ -267,7 +262,7 @@ std::string HeaderText(const SequenceCheck& sequence) {
       add(Counted(static_cast<size_t>(file.Bound), "joint", "joints") + " bound by name");
       break;
     }
-  add(Number(sequence.Compiled.Fps) + " fps");
+  add(FpsText(sequence.Compiled.Fps));
   if (sequence.Compiled.Loop) add("loop");
   for (const std::string& flag : sequence.MotionFlags) add(flag);
   return sequence.Name + " (" + details + ")";

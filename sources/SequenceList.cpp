@@ -1,25 +1,15 @@
 #include "sources/SequenceList.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "document/Errors.h"
 #include "document/FileIO.h"
 #include "document/SmdText.h"
-
-namespace {
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
-}  // namespace
+#include "sources/CompilerRules.h"
 
 std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames, bool loopJumps) {
-  std::string details = Number(sequence.Fps.value_or(30)) + " fps";
+  std::string details = FpsText(sequence.Fps.value_or(kDefaultSequenceFps));
   if (sequence.Loop) details += ", loop";
   if (frames) details += ", " + std::to_string(*frames) + (*frames == 1 ? " frame" : " frames");
   const bool missing = std::find(sequence.Exists.begin(), sequence.Exists.end(), false) !=
