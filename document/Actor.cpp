@@ -225,25 +225,27 @@ void TGLActor::DoProgress(double elapsedSeconds) {
   NotifyChanged();
 }
 
+TSkeletonFrame TGLActor::ShownFrame(int index) const {
+  TSkeletonFrame shown;
+  const TSkeletonFrame& frame = Skeleton.Frames[index];
+  shown.Position = frame.Position;
+  shown.Rotation = frame.Rotation;
+  if (ShowFrameAs) ShowFrameAs(index, shown);
+  return shown;
+}
+
 TSkeletonFrame TGLActor::DisplayedPose() const {
   TSkeletonFrame pose;
   const int count = FrameCount();
   if (count == 0) return pose;
   const int current = currentFrame_ < 0 ? 0 : (currentFrame_ >= count ? count - 1 : currentFrame_);
-  const TSkeletonFrame& a = Skeleton.Frames[current];
-  pose.Name = a.Name;
-  pose.Position = a.Position;
-  pose.Rotation = a.Rotation;
-  if (ShowFrameAs) ShowFrameAs(current, pose);
+  pose = ShownFrame(current);
+  pose.Name = Skeleton.Frames[current].Name;
   int nextIndex = NextFrame();
   const float delta = ShownFrameDelta();
   if (delta <= 0 || nextIndex < 0 || nextIndex >= count) return pose;
-  TSkeletonFrame shownNext;
-  if (ShowFrameAs) {
-    shownNext.Position = Skeleton.Frames[nextIndex].Position;
-    shownNext.Rotation = Skeleton.Frames[nextIndex].Rotation;
-    ShowFrameAs(nextIndex, shownNext);
-  }
+  // Without a hook the next frame is blended from where it stands, with no copy.
+  const TSkeletonFrame shownNext = ShowFrameAs ? ShownFrame(nextIndex) : TSkeletonFrame();
   const TSkeletonFrame& b = ShowFrameAs ? shownNext : Skeleton.Frames[nextIndex];
   const float t = delta > 1 ? 1.0f : delta;
   const size_t n = std::min({pose.Position.size(), b.Position.size(), b.Rotation.size()});

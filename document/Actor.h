@@ -114,6 +114,9 @@ class TGLActor {
   }
   // Rebuilds the displayed pose, the bones' global matrices and the posed mesh when changed.
   void PrepareForDrawing();
+  // The values frame 0 <= index < FrameCount() is shown with: its own, changed by ShowFrameAs
+  // when set (the frame itself never changes). Unnamed.
+  TSkeletonFrame ShownFrame(int index) const;
   // Builds the pose shown for the current frame and frame delta (a blend while playing).
   TSkeletonFrame DisplayedPose() const;
   // Global matrix of every bone id of the displayed pose (identity for ids no bone has).

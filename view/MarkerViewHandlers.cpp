@@ -39,10 +39,7 @@ void TForm1::RefreshMarkersStep() {
   if (State.CurrentFrame < 0 || State.CurrentFrame >= frames.Count()) return;
   if (Actor1.ShowFrameAs) {
     // The markers stand where the model is drawn: on the frame as shown.
-    TSkeletonFrame shown;
-    shown.Position = frames[State.CurrentFrame].Position;
-    shown.Rotation = frames[State.CurrentFrame].Rotation;
-    Actor1.ShowFrameAs(State.CurrentFrame, shown);
+    TSkeletonFrame shown = Actor1.ShownFrame(State.CurrentFrame);
     RefreshMarkers(Window.JointLinks, shown, GLScene1.GLDummyCube2);
   } else {
     RefreshMarkers(Window.JointLinks, frames[State.CurrentFrame], GLScene1.GLDummyCube2);
