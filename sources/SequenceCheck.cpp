@@ -63,8 +63,6 @@ std::vector<CheckedJoint> UsedJoints(const TGLActor& body) {
   return joints;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return LowerAscii(a) == LowerAscii(b); }
-
 void ThrowIfCancelled(const CheckSettings& settings) {
   if (settings.Cancel && settings.Cancel->load()) throw EReadCancelled();
 }
@@ -127,7 +125,7 @@ void ReadBody(const QcBody& body, bool first, const CheckSettings& settings, Mod
     if (!known) {
       model.ByName.emplace(LowerAscii(joint.Name), static_cast<int>(model.Joints.size()));
       model.Joints.push_back(std::move(joint));
-    } else if (!SameName(known->Parent, joint.Parent)) {
+    } else if (!SameTextIgnoringCase(known->Parent, joint.Parent)) {
       check.BodyProblems.push_back({body.Source, body.Path,
                                     ParentChangeText({joint.Name, joint.Parent, known->Parent},
                                                      "an earlier reference model")});
@@ -174,7 +172,7 @@ SequenceFileCheck CheckFile(const QcSequence& sequence, size_t file,
     }
     bound[joint.Id] = true;
     ++check.Bound;
-    if (!SameName(joint.Parent, modelJoint->Parent))
+    if (!SameTextIgnoringCase(joint.Parent, modelJoint->Parent))
       check.ParentsDiffer.push_back({joint.Name, joint.Parent, modelJoint->Parent});
   }
   for (const CheckedJoint& joint : model.Joints)
