@@ -585,9 +585,10 @@ class TForm1 : public QMainWindow {
   void Addanimation1Click();
   // Leaves the "Prevew" page for "Edit" when it is shown, ending the preview.
   void EndPreview();
-  // The page lists an opened script's sequences instead of a folder's files (none: a folder's
-  // files again, when it listed a script's). Frame counts come when the page is first shown.
-  void ShowScriptSequences(const std::optional<QcProject>& script);
+  // The page lists the sequences of the document's script (Window.Script) instead of a folder's
+  // files (no script: a folder's files again, when it listed a script's). Frame counts come when
+  // the page is first shown.
+  void ShowScriptSequences();
   // The listed sequences get their frame counts.
   void CountScriptFrames();
   // The file of a line of the list: the sequence's SMD, or the folder's file.

@@ -22,12 +22,10 @@ struct WindowState {
   std::vector<TJointLink> JointLinks;
   int JointLinkCount = 0;
   std::string PreviewFolder;
-  // The sequences of the script last opened, while the preview list shows them; their frames
-  // are counted once, when the page is first shown.
-  std::vector<QcSequence> ScriptSequences;
+  // The preview list shows Script's sequences (not a folder's files); their frames are counted
+  // once, when the page is first shown.
   bool ListsScript = false;
   bool ScriptFramesCounted = false;
-  std::string ListedScript;  // the path of the script listed
   // The script the open document's model came from (none for a plain SMD): its sequences'
   // speed, loop and motion flags apply to the frames read from their files.
   std::optional<QcProject> Script;

@@ -120,20 +120,19 @@ void TForm1::Button3Click() {
   Label9->setText("Animations");
 }
 
-void TForm1::ShowScriptSequences(const std::optional<QcProject>& script) {
+void TForm1::ShowScriptSequences() {
+  const std::optional<QcProject>& script = Window.Script;
   if (!script && !Window.ListsScript) return;  // a folder's list stays for the next model
   const QSignalBlocker quiet(ListBox2);
   ListBox2->clear();
   Window.ListsScript = script.has_value();
   Window.ScriptFramesCounted = false;
-  Window.ScriptSequences = script ? script->Sequences : std::vector<QcSequence>();
-  Window.ListedScript = script ? script->Path : std::string();
   if (!script) {
     Label9->setText("Animations");
     return;
   }
   Label9->setText("Sequences of " + QFileInfo(QFile::decodeName(script->Path.c_str())).fileName());
-  for (const QcSequence& sequence : Window.ScriptSequences) {
+  for (const QcSequence& sequence : script->Sequences) {
     auto* item = new QListWidgetItem(QString::fromLocal8Bit(SequenceLine(sequence, {})), ListBox2);
     if (!sequence.Paths.empty())
       item->setData(Qt::UserRole, QFile::decodeName(sequence.Paths.front().c_str()));
@@ -145,15 +144,14 @@ void TForm1::CountScriptFrames() {
   Window.ScriptFramesCounted = true;
   // The check reads every sequence: its frame counts and loops are the list's. Cancelled, the
   // frames are only counted.
-  if (!Window.Check && Window.Script && Window.Script->Path == Window.ListedScript)
-    Window.Check = RunCheck();
-  const bool checked = Window.Check && Window.Check->Script == Window.ListedScript;
-  const int count = static_cast<int>(Window.ScriptSequences.size());
+  if (!Window.Check) Window.Check = RunCheck();
+  const std::vector<QcSequence>& sequences = Window.Script->Sequences;
+  const int count = static_cast<int>(sequences.size());
   for (int row = 0; row < count && row < ListBox2->count(); ++row) {
-    const QcSequence& sequence = Window.ScriptSequences[row];
+    const QcSequence& sequence = sequences[row];
     std::optional<int> frames;
     bool jumps = false;
-    if (checked && row < static_cast<int>(Window.Check->Sequences.size())) {
+    if (Window.Check && row < static_cast<int>(Window.Check->Sequences.size())) {
       const SequenceCheck& found = Window.Check->Sequences[row];
       const SequenceFileCheck* first = found.Files.empty() ? nullptr : &found.Files.front();
       if (first && first->Exists && first->ReadError.empty()) frames = first->Frames;

@@ -80,7 +80,7 @@ void TForm1::ListBox3Click() {
   if (item == nullptr || !Window.Script || !ModelLoaded()) return;
   const int sequence = item->data(Qt::UserRole).toInt();
   if (sequence < 0 || sequence >= static_cast<int>(Window.Script->Sequences.size())) return;
-  if (!Window.ListsScript) ShowScriptSequences(Window.Script);
+  if (!Window.ListsScript) ShowScriptSequences();
   PageControl2->setCurrentWidget(TabSheet6);
   if (ListBox2->currentRow() == sequence) {
     ListBox2Click();

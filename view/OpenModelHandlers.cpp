@@ -133,8 +133,8 @@ void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGL
   Actor1.OverlaySkeleton = CheckBox1->isChecked();
   ShowHistoryState();
   ShowMissingImages();
-  ShowScriptSequences(source.Qc);
   SetDocumentScript(source.Qc);
+  ShowScriptSequences();
   // The frame list takes the keys, so the shortcuts work at once.
   ListBox1->setFocus(Qt::OtherFocusReason);
   open_trace::Mark("tree, markers, list");
