@@ -8,22 +8,14 @@
 #include <random>
 #include <utility>
 
-#if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#define RIGMORA_HAVE_MMAP 1
-#endif
 
+#include "document/BigAllocator.h"
 #include "document/Errors.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void FailToOpen(const std::string& fileName, int error) {
   throw EDocumentError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
@@ -35,64 +27,58 @@ TFileBytes::TFileBytes(TFileBytes&& other) noexcept { *this = std::move(other); 
 
 TFileBytes& TFileBytes::operator=(TFileBytes&& other) noexcept {
   if (this != &other) {
-    Unmap();
-    data_ = std::exchange(other.data_, "");
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    mapping_ = std::exchange(other.mapping_, nullptr);
-    buffer_ = std::move(other.buffer_);
-    if (!mapping_ && size_) data_ = buffer_.data();  // a moved string may keep its bytes inline
+    capacity_ = std::exchange(other.capacity_, 0);
   }
   return *this;
 }
 
-TFileBytes::~TFileBytes() { Unmap(); }
+TFileBytes::~TFileBytes() { Release(); }
 
-void TFileBytes::Unmap() {
-#ifdef RIGMORA_HAVE_MMAP
-  if (mapping_) munmap(mapping_, size_);
-#endif
-  mapping_ = nullptr;
+void TFileBytes::Release() noexcept {
+  if (data_) FreeBig(data_, capacity_);
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+}
+
+std::string NotRegularFileMessage(const std::string& fileName) {
+  return "\"" + fileName + "\" is not a regular file.";
 }
 
 TFileBytes ReadFileBytes(const std::string& fileName) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(fileName, ec)) FailToOpen(fileName, EISDIR);
-  TFileBytes bytes;
-#ifdef RIGMORA_HAVE_MMAP
-  // Mapping reads the file straight from the system's cache: a big model then costs no fresh
-  // buffer of its size, which on some machines costs more than parsing it.
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening without waiting: a pipe with no writer would otherwise block here for good.
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) FailToOpen(fileName, errno);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+  } closer{fd};
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    void* mapping = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapping != MAP_FAILED) {
-      close(fd);
-      madvise(mapping, static_cast<size_t>(info.st_size), MADV_SEQUENTIAL);
-      bytes.mapping_ = mapping;
-      bytes.data_ = static_cast<const char*>(mapping);
-      bytes.size_ = static_cast<size_t>(info.st_size);
-      return bytes;
+  if (fstat(fd, &info) != 0) FailToOpen(fileName, errno);
+  if (S_ISDIR(info.st_mode)) FailToOpen(fileName, EISDIR);
+  if (!S_ISREG(info.st_mode)) throw EDocumentError(NotRegularFileMessage(fileName));
+  // The bytes are copied rather than mapped: a mapped file that another program cuts short
+  // kills the process with SIGBUS the moment the reader touches the missing pages.
+  const size_t size = static_cast<size_t>(info.st_size);
+  TFileBytes bytes;
+  if (size == 0) return bytes;
+  bytes.data_ = static_cast<char*>(AllocateBig(size));
+  bytes.capacity_ = size;
+  while (bytes.size_ < size) {
+    const ssize_t n = ::read(fd, bytes.data_ + bytes.size_, size - bytes.size_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EDocumentError("Cannot read file \"" + fileName + "\". " + std::strerror(errno));
     }
+    if (n == 0) break;
+    bytes.size_ += static_cast<size_t>(n);
   }
-  // Empty files, pipes and devices have nothing to map: read them in pieces from the same
-  // descriptor (opening a pipe twice would lose what its writer sent in between).
-  FilePtr file(fdopen(fd, "rb"));
-  if (!file) {
-    const int error = errno;
-    close(fd);
-    FailToOpen(fileName, error);
-  }
-#else
-  FilePtr file(std::fopen(fileName.c_str(), "rb"));
-  if (!file) FailToOpen(fileName, errno);
-#endif
-  char chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
-    bytes.buffer_.append(chunk, n);
-  if (std::ferror(file.get())) FailToOpen(fileName, errno);
-  bytes.data_ = bytes.buffer_.data();
-  bytes.size_ = bytes.buffer_.size();
+  struct stat after {};
+  if (bytes.size_ != size || fstat(fd, &after) != 0 || after.st_size != info.st_size)
+    throw EDocumentError("Cannot read file \"" + fileName +
+                         "\". The file changed while it was read.");
   return bytes;
 }
 
@@ -185,9 +171,13 @@ void WriteFileAtomically(const std::string& fileName, std::string_view text) {
       if (fd >= 0) close(fd);
     }
   } oldCloser{oldFd};
-  // Only a regular file is replaced by renaming; a device or a pipe is written as it is.
+  // Only a regular file is replaced by renaming; a device or a pipe is written as it is, whole:
+  // the descriptor was opened without waiting (a pipe without a reader fails at once), but a
+  // slow reader must be waited for rather than cut off with EAGAIN.
   if (exists && !S_ISREG(old.st_mode)) {
-    if (!WriteAll(oldFd, text)) fail(errno);
+    const int flags = fcntl(oldFd, F_GETFL);
+    if (flags < 0 || fcntl(oldFd, F_SETFL, flags & ~O_NONBLOCK) < 0 || !WriteAll(oldFd, text))
+      fail(errno);
     return;
   }
   std::random_device random;
@@ -218,6 +208,12 @@ void WriteFileAtomically(const std::string& fileName, std::string_view text) {
   if (written && rename(temporary.c_str(), target.c_str()) != 0) {
     written = false;
     writeError = errno;
+    // Another user's file in a sticky folder may be written but not replaced.
+    if (exists && (writeError == EPERM || writeError == EACCES)) {
+      unlink(temporary.c_str());
+      if (const int inPlace = WriteInPlace(oldFd, text)) fail(inPlace);
+      return;
+    }
   }
   if (!written) {
     unlink(temporary.c_str());

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// A whole file's bytes: mapped read-only from the file system cache where the platform allows,
-// otherwise read into one buffer. Movable, not copyable.
+// A whole file's bytes, read into one buffer of their own, so another program cutting or
+// rewriting the file afterwards cannot reach them. Movable, not copyable.
 class TFileBytes {
  public:
   TFileBytes() = default;
@@ -14,26 +14,34 @@ class TFileBytes {
   TFileBytes& operator=(const TFileBytes&) = delete;
   ~TFileBytes();
 
-  std::string_view View() const { return {data_, size_}; }
+  std::string_view View() const { return {data_ ? data_ : "", size_}; }
   size_t Size() const { return size_; }
 
  private:
   friend TFileBytes ReadFileBytes(const std::string& fileName);
-  void Unmap();
+  void Release() noexcept;
 
-  const char* data_ = "";
+  char* data_ = nullptr;  // from AllocateBig, capacity_ bytes
   size_t size_ = 0;
-  void* mapping_ = nullptr;  // non-null when data_ is a mapping of size_ bytes
-  std::string buffer_;       // the bytes when they were read rather than mapped
+  size_t capacity_ = 0;
 };
 
-// Reads a file whole. Throws EDocumentError("Cannot open file \"<name>\". <reason>").
+// Reads a regular file whole. Anything else (a pipe, a device, a socket) is refused at once,
+// before a byte is read: it may never end, and opening a pipe would wait for a writer. Throws
+// EDocumentError: "\"<name>\" is not a regular file.", "Cannot open file \"<name>\". <reason>",
+// or "Cannot read file \"<name>\". The file changed while it was read." when another program
+// shortened or rewrote it during the read.
 TFileBytes ReadFileBytes(const std::string& fileName);
+
+// The message ReadFileBytes gives for a path that names no regular file.
+std::string NotRegularFileMessage(const std::string& fileName);
 
 // Writes text to a temporary file beside fileName and renames it over fileName, so the old file
 // stays intact unless the new one was written completely. A file that may not be written is
 // refused; a link is written through to its target; a writable file in a folder that takes no
-// new files is rewritten in place (room reserved first). The rename gives a hard-linked file a
-// new inode, so its other names keep the old content. No temporary file outlives a failure.
+// new files, or that may not be replaced (another user's file in a sticky folder), is rewritten
+// in place (room reserved first); a pipe or a device is written whole, waiting for its reader.
+// The rename gives a hard-linked file a new inode, so its other names keep the old content. No
+// temporary file outlives a failure.
 // Throws EDocumentError("Cannot create file \"<name>\". <reason>") on failure.
 void WriteFileAtomically(const std::string& fileName, std::string_view text);
