@@ -43,7 +43,8 @@ void TGLActor::ReadFile(const std::string& fileName) {
   // process's working folder (which a read on another thread must not change).
   const bool fromFolder = !Reading.Folder.empty() && !std::filesystem::path(fileName).is_absolute();
   const TFileBytes bytes = ReadFileBytes(
-      fromFolder ? (std::filesystem::path(Reading.Folder) / fileName).string() : fileName);
+      fromFolder ? (std::filesystem::path(Reading.Folder) / fileName).string() : fileName,
+      Reading.Cancel);
   std::unique_ptr<TVectorFile> reader = format.Create(*this, fileName);
   reader->LoadFromBuffer(bytes.View());
 }

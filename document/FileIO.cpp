@@ -1,5 +1,6 @@
 #include "document/FileIO.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -47,18 +48,44 @@ std::string NotRegularFileMessage(const std::string& fileName) {
   return "\"" + fileName + "\" is not a regular file.";
 }
 
-TFileBytes ReadFileBytes(const std::string& fileName) {
+namespace {
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() { close(fd); }
+};
+
+// Opens fileName for reading if it is a regular file, and tells its size and time through info.
+// The caller closes the descriptor.
+int OpenRegularFile(const std::string& fileName, struct stat& info) {
   // Opening without waiting: a pipe with no writer would otherwise block here for good.
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) FailToOpen(fileName, errno);
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { close(fd); }
-  } closer{fd};
+  int error = 0;
+  if (fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  }
+  if (error != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    if (error != 0) FailToOpen(fileName, error);
+    throw EDocumentError(NotRegularFileMessage(fileName));
+  }
+  return fd;
+}
+
+}  // namespace
+
+void CheckReadableFile(const std::string& fileName) {
   struct stat info {};
-  if (fstat(fd, &info) != 0) FailToOpen(fileName, errno);
-  if (S_ISDIR(info.st_mode)) FailToOpen(fileName, EISDIR);
-  if (!S_ISREG(info.st_mode)) throw EDocumentError(NotRegularFileMessage(fileName));
+  close(OpenRegularFile(fileName, info));
+}
+
+TFileBytes ReadFileBytes(const std::string& fileName, const std::atomic<bool>* cancel) {
+  struct stat info {};
+  const FdCloser closer{OpenRegularFile(fileName, info)};
+  const int fd = closer.fd;
   // The bytes are copied rather than mapped: a mapped file that another program cuts short
   // kills the process with SIGBUS the moment the reader touches the missing pages.
   const size_t size = static_cast<size_t>(info.st_size);
@@ -66,8 +93,11 @@ TFileBytes ReadFileBytes(const std::string& fileName) {
   if (size == 0) return bytes;
   bytes.data_ = static_cast<char*>(AllocateBig(size));
   bytes.capacity_ = size;
+  // In pieces, so a cancel is heard within a fraction of a second even on a slow disk.
+  constexpr size_t kPiece = size_t(8) << 20;
   while (bytes.size_ < size) {
-    const ssize_t n = ::read(fd, bytes.data_ + bytes.size_, size - bytes.size_);
+    if (cancel && cancel->load(std::memory_order_relaxed)) throw EReadCancelled();
+    const ssize_t n = ::read(fd, bytes.data_ + bytes.size_, std::min(kPiece, size - bytes.size_));
     if (n < 0) {
       if (errno == EINTR) continue;
       throw EDocumentError("Cannot read file \"" + fileName + "\". " + std::strerror(errno));

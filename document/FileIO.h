@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,7 @@ class TFileBytes {
   size_t Size() const { return size_; }
 
  private:
-  friend TFileBytes ReadFileBytes(const std::string& fileName);
+  friend TFileBytes ReadFileBytes(const std::string& fileName, const std::atomic<bool>* cancel);
   void Release() noexcept;
 
   char* data_ = nullptr;  // from AllocateBig, capacity_ bytes
@@ -30,8 +31,13 @@ class TFileBytes {
 // before a byte is read: it may never end, and opening a pipe would wait for a writer. Throws
 // EDocumentError: "\"<name>\" is not a regular file.", "Cannot open file \"<name>\". <reason>",
 // or "Cannot read file \"<name>\". The file changed while it was read." when another program
-// shortened or rewrote it during the read.
-TFileBytes ReadFileBytes(const std::string& fileName);
+// shortened or rewrote it during the read. cancel, when given and set, stops the read between
+// pieces of a few MiB with EReadCancelled.
+TFileBytes ReadFileBytes(const std::string& fileName, const std::atomic<bool>* cancel = nullptr);
+
+// Opens fileName as ReadFileBytes would, reading nothing: throws its messages for a file that
+// cannot be opened or is no regular file.
+void CheckReadableFile(const std::string& fileName);
 
 // The message ReadFileBytes gives for a path that names no regular file.
 std::string NotRegularFileMessage(const std::string& fileName);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "document/Errors.h"
 #include "support/StrMan.h"
 
 namespace fs = std::filesystem;
@@ -118,11 +119,15 @@ bool IsPreviewAnimation(std::istream& in, std::uint64_t* bytesRead) {
 
 std::vector<std::string> ScanPreviewFolder(const std::string& folder,
                                            const PreviewScanProgress& progress,
-                                           PreviewScanCount* count) {
+                                           PreviewScanCount* count,
+                                           const std::atomic<bool>* cancel) {
   std::vector<fs::path> candidates;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
+    // Only regular files: opening a pipe would wait for a writer, a device may never end.
+    std::error_code kind;
+    if (!it->is_regular_file(kind)) continue;
     if (name.size() >= 4 &&
         SameTextIgnoringCase(std::string_view(name).substr(name.size() - 4), ".smd"))
       candidates.push_back(it->path());
@@ -130,6 +135,7 @@ std::vector<std::string> ScanPreviewFolder(const std::string& folder,
   std::vector<std::string> names;
   const int total = static_cast<int>(candidates.size());
   for (int i = 0; i < total; ++i) {
+    if (cancel && cancel->load()) throw EReadCancelled();
     if (progress) progress(i, total);
     std::ifstream in(candidates[i], std::ios::binary);
     if (!in) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -24,10 +25,12 @@ using PreviewScanProgress = std::function<void(int done, int total)>;
 
 // The names (without folder) of folder's entries matching "*.smd" without regard to case whose
 // text IsPreviewAnimation accepts, sorted by name without regard to case as the folder listing of
-// the editor's original platform yields them. Entries that cannot be read (folders, vanished or
-// locked files) are left out; a folder that cannot be listed gives no names. progress, when
-// given, is called before each file and once at the end; count, when given, receives the bytes
-// read and the bytes on disk of the matching entries.
+// the editor's original platform yields them. Entries that cannot be read (folders, pipes,
+// devices, vanished or locked files) are left out; a folder that cannot be listed gives no names.
+// progress, when given, is called before each file and once at the end; count, when given,
+// receives the bytes read and the bytes on disk of the matching entries. cancel, when given and
+// set, ends the scan before the next file with EReadCancelled.
 std::vector<std::string> ScanPreviewFolder(const std::string& folder,
                                            const PreviewScanProgress& progress = {},
-                                           PreviewScanCount* count = nullptr);
+                                           PreviewScanCount* count = nullptr,
+                                           const std::atomic<bool>* cancel = nullptr);

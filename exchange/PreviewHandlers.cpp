@@ -10,17 +10,18 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 
 #include "app/Unit1.h"
+#include "document/Errors.h"
 #include "exchange/JointBindingChoice.h"
 #include "exchange/Preview.h"
 #include "exchange/PreviewFiles.h"
 #include "sources/SequenceList.h"
+#include "view/BackgroundRead.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ QString FirstPreviewFolder(const TFileDialog& openDialog, const QString& program
   if (!openDialog.InitialDir.isEmpty() && QFileInfo(openDialog.InitialDir).isDir())
     return openDialog.InitialDir;
   const QFileInfo model(openDialog.FileName);
-  if (!openDialog.FileName.isEmpty() && model.absoluteDir().exists())
-    return model.absolutePath();
+  if (!openDialog.FileName.isEmpty() && model.absoluteDir().exists()) return model.absolutePath();
   return programFolder;
 }
 
@@ -101,17 +101,23 @@ void TForm1::Button3Click() {
   if (dialogs_->ChooseFolder("Choose animations folder", folder))
     Window.PreviewFolder = LocalPath(folder);
 
-  // A folder of thousands of files takes a while; the box shows only when it does.
-  QProgressDialog progress("Reading animations...", QString(), 0, 0, this);
-  progress.setWindowTitle("Prevew");
-  progress.setMinimumDuration(500);
-  progress.setWindowModality(Qt::WindowModal);
-  const std::vector<std::string> names =
-      ScanPreviewFolder(Window.PreviewFolder, [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-      });
-  progress.reset();
+  // A folder of thousands of files takes a while: off the window's thread, the box showing only
+  // when it does. Cancelled, the list stays as it was.
+  std::vector<std::string> names;
+  const std::string scanned = Window.PreviewFolder;
+  try {
+    RunInBackground(
+        this, "Reading animations...",
+        [&](const std::atomic<bool>& cancel, std::atomic<int>& progress) {
+          const auto step = [&progress](int done, int total) {
+            progress = static_cast<int>(1000LL * done / std::max(total, 1));
+          };
+          names = ScanPreviewFolder(scanned, step, nullptr, &cancel);
+        },
+        500);
+  } catch (const EReadCancelled&) {
+    return;
+  }
   ListBox2->blockSignals(true);
   ListBox2->clear();
   for (const std::string& name : names) ListBox2->addItem(QFile::decodeName(name.c_str()));

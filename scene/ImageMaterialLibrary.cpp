@@ -1,8 +1,10 @@
 #include "scene/ImageMaterialLibrary.h"
 
 #include <QFile>
+#include <filesystem>
 
 #include "document/Errors.h"
+#include "document/FileIO.h"
 #include "scene/TgaImage.h"
 
 bool ImageMaterialLibrary::HasMaterial(const std::string& name) const {
@@ -22,6 +24,10 @@ void ImageMaterialLibrary::AddTextureMaterial(const std::string& name,
   if (!imagePath.empty()) {
     // File names are the SMD's bytes; decode them the way the file system does.
     const QString path = QFile::decodeName(QByteArray::fromStdString(imagePath));
+    // A pipe or a device named like an image would never end loading.
+    std::error_code ec;
+    if (std::filesystem::exists(imagePath, ec) && !std::filesystem::is_regular_file(imagePath, ec))
+      throw EDocumentError(NotRegularFileMessage(imagePath));
     if (!material.image.load(path)) {
       // Qt reads only TGA files that carry the 2.0 footer; model textures often lack it.
       QFile file(path);

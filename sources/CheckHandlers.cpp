@@ -5,13 +5,13 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <atomic>
 
 #include "app/Unit1.h"
 #include "document/Errors.h"
+#include "view/BackgroundRead.h"
 
 void TForm1::Button5Click() {
   if (!Window.Script || !ModelLoaded()) return;
@@ -22,28 +22,30 @@ void TForm1::Button5Click() {
 }
 
 std::optional<ProjectCheck> TForm1::RunCheck() {
-  const int files =
-      static_cast<int>(Window.Script->Bodies.size() + Window.Script->Sequences.size());
-  QProgressDialog progress("Reading sequences...", "Cancel", 0, std::max(files, 1), this);
-  progress.setWindowTitle("Check sequences");
-  progress.setMinimumDuration(OpenProgressDelay);
-  progress.setWindowModality(Qt::WindowModal);
-  std::atomic<bool> cancel = false;
-  CheckSettings settings;
-  settings.Tolerant = Actor1.Reading.Tolerant;
-  settings.Cancel = &cancel;
-  settings.Progress = [&](int done, int total) {
-    progress.setMaximum(std::max(total, 1));
-    progress.setValue(done);
-    if (progress.wasCanceled()) cancel = true;
-  };
+  // Reading every sequence of a big project takes a while: off the window's thread, with the
+  // same progress box and Cancel as opening.
+  std::optional<ProjectCheck> check;
+  const QcProject& script = *Window.Script;
+  const bool tolerant = Actor1.Reading.Tolerant;
   try {
-    ProjectCheck check = CheckSequences(*Window.Script, settings);
-    progress.reset();
-    return check;
+    RunInBackground(
+        this,
+        "Checking sequences of " + QFileInfo(QFile::decodeName(script.Path.c_str())).fileName() +
+            "...",
+        [&](const std::atomic<bool>& cancel, std::atomic<int>& progress) {
+          CheckSettings settings;
+          settings.Tolerant = tolerant;
+          settings.Cancel = &cancel;
+          settings.Progress = [&progress](int done, int total) {
+            progress = static_cast<int>(1000LL * done / std::max(total, 1));
+          };
+          check = CheckSequences(script, settings);
+        },
+        OpenProgressDelay);
   } catch (const EReadCancelled&) {
     return {};
   }
+  return check;
 }
 
 void TForm1::ShowCheckReport(const ProjectCheck& check) {
@@ -62,8 +64,8 @@ void TForm1::ShowCheckReport(const ProjectCheck& check) {
     Connect(ListBox3, &QListWidget::itemActivated, [this] { ListBox3Click(); });
     Connect(ListBox3, &QListWidget::itemClicked, [this] { ListBox3Click(); });
   }
-  CheckReport1->setWindowTitle(
-      "Check sequences - " + QFileInfo(QFile::decodeName(check.Script.c_str())).fileName());
+  CheckReport1->setWindowTitle("Check sequences - " +
+                               QFileInfo(QFile::decodeName(check.Script.c_str())).fileName());
   ListBox3->clear();
   for (const CheckLine& line : CheckReportLines(check)) {
     auto* item = new QListWidgetItem(QString::fromLocal8Bit(line.Text), ListBox3);

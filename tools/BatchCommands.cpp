@@ -198,7 +198,7 @@ void Run(TGLActor& actor, EditSession& state, const std::string& command, const 
 // A file the command reads must open; the reader's own messages are for what it finds inside.
 void MustOpen(const std::string& path) {
   try {
-    ReadFileBytes(path);
+    CheckReadableFile(path);
   } catch (const EDocumentError& e) {
     throw UsageError{e.what()};
   }

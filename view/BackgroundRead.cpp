@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -47,8 +48,7 @@ class InputBlocker : public QObject {
 }  // namespace
 
 void WaitInBackground(QWidget* window, const QString& label, QThread& thread,
-                      const std::atomic<int>& progress, std::atomic<bool>& cancel,
-                      int boxDelay) {
+                      const std::atomic<int>& progress, std::atomic<bool>& cancel, int boxDelay) {
   QEventLoop loop;
   QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
   const InputBlocker blocker(window);
@@ -76,4 +76,22 @@ void WaitInBackground(QWidget* window, const QString& label, QThread& thread,
   // A thread that ended before the connection was made never says so.
   if (!thread.isFinished()) loop.exec();
   thread.wait();
+}
+
+void RunInBackground(
+    QWidget* window, const QString& label,
+    const std::function<void(const std::atomic<bool>& cancel, std::atomic<int>& progress)>& work,
+    int boxDelay) {
+  std::atomic<bool> cancel = false;
+  std::atomic<int> progress = 0;
+  std::exception_ptr failure;
+  const std::unique_ptr<QThread> thread(QThread::create([&] {
+    try {
+      work(cancel, progress);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }));
+  WaitInBackground(window, label, *thread, progress, cancel, boxDelay);
+  if (failure) std::rethrow_exception(failure);
 }

@@ -14,3 +14,11 @@ class QThread;
 void WaitInBackground(QWidget* window, const QString& label, QThread& thread,
                       const std::atomic<int>& progress, std::atomic<bool>& cancel,
                       int boxDelay = 500);
+
+// Runs work on a thread of its own and waits for it as WaitInBackground does. work is handed the
+// cancel flag the box's Cancel sets and the progress (thousandths) the box shows. Rethrows what
+// work threw, EReadCancelled included.
+void RunInBackground(
+    QWidget* window, const QString& label,
+    const std::function<void(const std::atomic<bool>& cancel, std::atomic<int>& progress)>& work,
+    int boxDelay = 500);

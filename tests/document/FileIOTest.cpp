@@ -10,13 +10,15 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <atomic>
+#include <chrono>
 
 #include "document/FileIO.h"
 #include "tests/document/SmdTestSupport.h"
 
 namespace {
 
-TEST(FileBytes, ReadsFilesWhetherMappedOrNot) {
+TEST(FileBytes, ReadsFilesWhole) {
   const auto folder = FreshTempFolder("file-bytes");
   const std::string big(100000, 'x');
   std::ofstream(folder / "big.smd", std::ios::binary) << big;
@@ -24,16 +26,77 @@ TEST(FileBytes, ReadsFilesWhetherMappedOrNot) {
   std::ofstream(folder / "empty.smd", std::ios::binary);
   EXPECT_EQ(ReadFileBytes((folder / "big.smd").string()).View(), big);
   EXPECT_EQ(ReadFileBytes((folder / "empty.smd").string()).View(), "");
-  // Moving keeps the bytes reachable, mapped or copied.
   TFileBytes moved = ReadFileBytes((folder / "small.smd").string());
   TFileBytes target = std::move(moved);
   EXPECT_EQ(target.View(), "ab");
-  // A pipe cannot be mapped: it is read in pieces.
-  const auto fifo = folder / "pipe.smd";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << big; });
-  EXPECT_EQ(ReadFileBytes(fifo.string()).View(), big);
-  writer.join();
+  EXPECT_EQ(moved.View(), "");
+}
+
+// A pipe would wait for a writer and may never end; a device may never end either. Each is
+// refused before a byte is read (a pipe without a writer used to block the reader for good).
+TEST(FileBytes, RefusesWhatIsNotARegularFile) {
+  const auto folder = FreshTempFolder("file-bytes-special");
+  ASSERT_EQ(mkfifo((folder / "pipe.smd").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.qc");
+  const std::string paths[] = {(folder / "pipe.smd").string(), (folder / "zero.qc").string(),
+                               "/dev/null"};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    try {
+      ReadFileBytes(path);
+      FAIL();
+    } catch (const EDocumentError& e) {
+      EXPECT_EQ(std::string(e.what()), "\"" + path + "\" is not a regular file.");
+    }
+  }
+}
+
+// Another program cutting the file short after it was read cannot take the bytes away: a
+// mapping of the file used to die of SIGBUS the moment the cut pages were touched.
+TEST(FileBytes, AFileCutShortAfterTheReadKeepsItsBytes) {
+  const auto folder = FreshTempFolder("file-bytes-cut");
+  const auto file = folder / "walk.smd";
+  const std::string text(size_t(16) << 20, 'x');
+  std::ofstream(file, std::ios::binary) << text;
+  EXPECT_EXIT(
+      {
+        const TFileBytes bytes = ReadFileBytes(file.string());
+        std::filesystem::resize_file(file, 4096);
+        size_t count = 0;
+        for (const char c : bytes.View()) count += c == 'x';
+        std::exit(count == text.size() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Cut while it is read: the whole old text or the changed-file message, never a part of it as
+// if it were all, and never a signal.
+TEST(FileBytes, AFileCutWhileItIsReadGivesAReadError) {
+  const auto folder = FreshTempFolder("file-bytes-cut-during");
+  const auto file = folder / "walk.smd";
+  const std::string text(size_t(64) << 20, 'x');
+  for (int round = 0; round < 4; ++round) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    std::thread cutter([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
+      std::filesystem::resize_file(file, 4096);
+    });
+    try {
+      const size_t size = ReadFileBytes(file.string()).Size();
+      EXPECT_TRUE(size == text.size() || size == 4096) << size;  // before or after the cut
+    } catch (const EDocumentError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot read file \"" + file.string() + "\". The file changed while it was read.");
+    }
+    cutter.join();
+  }
+}
+
+TEST(FileBytes, ACancelStopsTheRead) {
+  const auto folder = FreshTempFolder("file-bytes-cancel");
+  std::ofstream(folder / "big.smd", std::ios::binary) << std::string(100000, 'x');
+  const std::atomic<bool> cancel = true;
+  EXPECT_THROW(ReadFileBytes((folder / "big.smd").string(), &cancel), EReadCancelled);
 }
 
 TEST(FileBytes, NamesTheFileThatCannotBeOpened) {
@@ -101,6 +164,8 @@ TEST(WriteFileAtomically, TheFilesOwnPermissionDecides) {
       {"writable file in a read-only folder", 0555, 0666, false},
       {"read-only file in a read-only folder", 0555, 0444, true},
       {"writable file in a writable folder", 0777, 0666, false},
+      // The folder lets only a file's owner replace it; writing it is still allowed.
+      {"another user's writable file in a sticky folder", 01777, 0666, false},
   };
   for (const PermissionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +214,41 @@ TEST(WriteFileAtomically, WritesThroughLinksAndNamesLoops) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + (folder / "loop-a.smd").string() +
                                          "\". Too many levels of symbolic links");
   }
+}
+
+// A pipe's reader may take its time: the save waits for it rather than stopping half-way with
+// "Resource temporarily unavailable" and leaving the reader a cut file.
+TEST(WriteFileAtomically, WritesAPipeWholeToASlowReader) {
+  const auto folder = FreshTempFolder("save-pipe");
+  const auto fifo = folder / "out.smd";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string text(size_t(1) << 20, 'x');
+  text.back() = '\n';
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      received.append(chunk, static_cast<size_t>(in.gcount()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  // The save opens without waiting for a reader, so let the reader open first.
+  for (int tries = 0; tries < 2000; ++tries) {
+    try {
+      WriteFileAtomically(fifo.string(), text);
+      break;
+    } catch (const EDocumentError& e) {
+      if (std::string(e.what()).find("No such device or address") == std::string::npos) {
+        ADD_FAILURE() << e.what();
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  reader.join();
+  EXPECT_EQ(received.size(), text.size());
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(WriteFileAtomically, AHardLinkKeepsTheOldContentUnderItsOtherName) {
