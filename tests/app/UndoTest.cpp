@@ -104,6 +104,9 @@ struct UndoTest : WindowFixture {
   }
 
   Shot Take() {
+    // The triangles are written as last posed for drawing; with playback stopped nothing draws
+    // on its own, so pose them for what the window shows now, as its next drawing would.
+    window->Actor1.PrepareForDrawing();
     const QString path = scratch.Path("document.smd");
     SaveAnimation(window->Actor1, path.toStdString(), true);
     Shot shot;
