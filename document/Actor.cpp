@@ -46,7 +46,7 @@ void TGLActor::ReadFile(const std::string& fileName) {
       fromFolder ? (std::filesystem::path(Reading.Folder) / fileName).string() : fileName,
       Reading.Cancel);
   std::unique_ptr<TVectorFile> reader = format.Create(*this, fileName);
-  reader->LoadFromBuffer(bytes.View());
+  UseFileBytes(bytes, [&](std::string_view text) { reader->LoadFromBuffer(text); });
 }
 
 void TGLActor::ResetRangeAfterRead() {

@@ -1,5 +1,10 @@
 #include "document/FileIO.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -9,12 +14,9 @@
 #include <random>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "document/BigAllocator.h"
 #include "document/Errors.h"
+#include "document/MappedFileGuard.h"
 
 namespace {
 
@@ -29,9 +31,12 @@ TFileBytes::TFileBytes(TFileBytes&& other) noexcept { *this = std::move(other); 
 TFileBytes& TFileBytes::operator=(TFileBytes&& other) noexcept {
   if (this != &other) {
     Release();
-    data_ = std::exchange(other.data_, nullptr);
+    data_ = std::exchange(other.data_, "");
     size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
+    name_ = std::move(other.name_);
+    mapping_ = std::exchange(other.mapping_, nullptr);
+    guard_ = std::exchange(other.guard_, -1);
+    buffer_ = std::exchange(other.buffer_, nullptr);
   }
   return *this;
 }
@@ -39,9 +44,24 @@ TFileBytes& TFileBytes::operator=(TFileBytes&& other) noexcept {
 TFileBytes::~TFileBytes() { Release(); }
 
 void TFileBytes::Release() noexcept {
-  if (data_) FreeBig(data_, capacity_);
-  data_ = nullptr;
-  size_ = capacity_ = 0;
+  ReleaseMappingGuard(guard_);
+  if (mapping_) munmap(mapping_, size_);
+  if (buffer_) FreeBig(buffer_, size_);
+  mapping_ = nullptr;
+  buffer_ = nullptr;
+  guard_ = -1;
+  data_ = "";
+  size_ = 0;
+}
+
+bool TFileBytes::Changed() const { return MappingWasCut(guard_); }
+
+void TFileBytes::ThrowIfChanged() const {
+  if (Changed()) throw EDocumentError(ChangedWhileReadMessage(name_));
+}
+
+std::string ChangedWhileReadMessage(const std::string& fileName) {
+  return "Cannot read file \"" + fileName + "\". The file changed while it was read.";
 }
 
 std::string NotRegularFileMessage(const std::string& fileName) {
@@ -86,29 +106,41 @@ TFileBytes ReadFileBytes(const std::string& fileName, const std::atomic<bool>* c
   struct stat info {};
   const FdCloser closer{OpenRegularFile(fileName, info)};
   const int fd = closer.fd;
-  // The bytes are copied rather than mapped: a mapped file that another program cuts short
-  // kills the process with SIGBUS the moment the reader touches the missing pages.
   const size_t size = static_cast<size_t>(info.st_size);
   TFileBytes bytes;
+  bytes.name_ = fileName;
   if (size == 0) return bytes;
-  bytes.data_ = static_cast<char*>(AllocateBig(size));
-  bytes.capacity_ = size;
+  // Mapping reads the file straight from the system's cache: a big model then costs no fresh
+  // buffer of its size, which on some machines costs more than parsing it. The guard turns a
+  // cut file's missing pages into zeros instead of SIGBUS.
+  void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (mapping != MAP_FAILED) {
+    bytes.guard_ = GuardMapping(mapping, size);
+    if (bytes.guard_ >= 0) {
+      madvise(mapping, size, MADV_SEQUENTIAL);
+      bytes.mapping_ = mapping;
+      bytes.data_ = static_cast<const char*>(mapping);
+      bytes.size_ = size;
+      return bytes;
+    }
+    munmap(mapping, size);
+  }
+  bytes.buffer_ = static_cast<char*>(AllocateBig(size));
+  bytes.data_ = bytes.buffer_;
+  bytes.size_ = size;
   // In pieces, so a cancel is heard within a fraction of a second even on a slow disk.
   constexpr size_t kPiece = size_t(8) << 20;
-  while (bytes.size_ < size) {
+  size_t read = 0;
+  while (read < size) {
     if (cancel && cancel->load(std::memory_order_relaxed)) throw EReadCancelled();
-    const ssize_t n = ::read(fd, bytes.data_ + bytes.size_, std::min(kPiece, size - bytes.size_));
+    const ssize_t n = ::read(fd, bytes.buffer_ + read, std::min(kPiece, size - read));
     if (n < 0) {
       if (errno == EINTR) continue;
       throw EDocumentError("Cannot read file \"" + fileName + "\". " + std::strerror(errno));
     }
-    if (n == 0) break;
-    bytes.size_ += static_cast<size_t>(n);
+    if (n == 0) throw EDocumentError(ChangedWhileReadMessage(fileName));
+    read += static_cast<size_t>(n);
   }
-  struct stat after {};
-  if (bytes.size_ != size || fstat(fd, &after) != 0 || after.st_size != info.st_size)
-    throw EDocumentError("Cannot read file \"" + fileName +
-                         "\". The file changed while it was read.");
   return bytes;
 }
 

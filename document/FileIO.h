@@ -3,9 +3,14 @@
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
-// A whole file's bytes, read into one buffer of their own, so another program cutting or
-// rewriting the file afterwards cannot reach them. Movable, not copyable.
+#include "document/Errors.h"
+
+// A whole file's bytes: mapped read-only from the file system cache where the platform allows,
+// otherwise read into one buffer. Movable, not copyable. Another program may cut a mapped file
+// short while it is in use: the cut bytes then read as NUL and Changed() tells, so a reader that
+// used the bytes calls ThrowIfChanged() before trusting what it made of them.
 class TFileBytes {
  public:
   TFileBytes() = default;
@@ -15,29 +20,58 @@ class TFileBytes {
   TFileBytes& operator=(const TFileBytes&) = delete;
   ~TFileBytes();
 
-  std::string_view View() const { return {data_ ? data_ : "", size_}; }
+  std::string_view View() const { return {data_, size_}; }
   size_t Size() const { return size_; }
+  // True when the file was cut short while its bytes were mapped.
+  bool Changed() const;
+  // Throws EDocumentError("Cannot read file \"<name>\". The file changed while it was read.")
+  // when Changed().
+  void ThrowIfChanged() const;
 
  private:
   friend TFileBytes ReadFileBytes(const std::string& fileName, const std::atomic<bool>* cancel);
   void Release() noexcept;
 
-  char* data_ = nullptr;  // from AllocateBig, capacity_ bytes
+  const char* data_ = "";
   size_t size_ = 0;
-  size_t capacity_ = 0;
+  std::string name_;
+  void* mapping_ = nullptr;  // non-null when data_ is a mapping of size_ bytes
+  int guard_ = -1;           // the mapping's guard slot
+  char* buffer_ = nullptr;   // from AllocateBig, size_ bytes, when the bytes were read instead
 };
 
 // Reads a regular file whole. Anything else (a pipe, a device, a socket) is refused at once,
 // before a byte is read: it may never end, and opening a pipe would wait for a writer. Throws
 // EDocumentError: "\"<name>\" is not a regular file.", "Cannot open file \"<name>\". <reason>",
-// or "Cannot read file \"<name>\". The file changed while it was read." when another program
-// shortened or rewrote it during the read. cancel, when given and set, stops the read between
-// pieces of a few MiB with EReadCancelled.
+// or the changed-file message when another program shortened the file while it was copied.
+// cancel, when given and set, stops a copy between pieces of a few MiB with EReadCancelled.
 TFileBytes ReadFileBytes(const std::string& fileName, const std::atomic<bool>* cancel = nullptr);
 
 // Opens fileName as ReadFileBytes would, reading nothing: throws its messages for a file that
 // cannot be opened or is no regular file.
 void CheckReadableFile(const std::string& fileName);
+
+// Runs use on bytes' text and returns what it returns; when the file was cut short meanwhile,
+// throws the changed-file message instead, also in place of what use threw over the cut text.
+template <class Use>
+decltype(auto) UseFileBytes(const TFileBytes& bytes, Use&& use) {
+  try {
+    if constexpr (std::is_void_v<decltype(use(bytes.View()))>) {
+      use(bytes.View());
+      bytes.ThrowIfChanged();
+    } else {
+      decltype(auto) result = use(bytes.View());
+      bytes.ThrowIfChanged();
+      return result;
+    }
+  } catch (const EDocumentError&) {
+    bytes.ThrowIfChanged();
+    throw;
+  }
+}
+
+// The message for a file another program cut short while it was read.
+std::string ChangedWhileReadMessage(const std::string& fileName);
 
 // The message ReadFileBytes gives for a path that names no regular file.
 std::string NotRegularFileMessage(const std::string& fileName);

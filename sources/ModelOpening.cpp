@@ -5,11 +5,11 @@
 #include "document/FileIO.h"
 #include "document/SmdForm.h"
 
-std::string OtherToolsForm(const std::string& path,
-                           const std::vector<std::string>& missingImages) {
+std::string OtherToolsForm(const std::string& path, const std::vector<std::string>& missingImages) {
   try {
     const TFileBytes bytes = ReadFileBytes(path);
-    return SmdFormName(bytes.View(), missingImages);
+    return UseFileBytes(bytes,
+                        [&](std::string_view text) { return SmdFormName(text, missingImages); });
   } catch (const EDocumentError&) {
     return {};
   }

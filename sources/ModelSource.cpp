@@ -22,7 +22,7 @@ ModelSource ResolveModelSource(const std::string& path, int body) {
   // the reason the system gave.
   const TFileBytes bytes = ReadFileBytes(path);
   ModelSource source;
-  source.Qc = ParseQcText(bytes.View(), path);
+  source.Qc = UseFileBytes(bytes, [&](std::string_view text) { return ParseQcText(text, path); });
   if (source.Qc->Bodies.empty())
     throw EDocumentError("The script names no reference model ($body or $bodygroup).");
   TakeBody(source, body);

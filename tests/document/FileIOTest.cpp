@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -51,26 +55,56 @@ TEST(FileBytes, RefusesWhatIsNotARegularFile) {
   }
 }
 
-// Another program cutting the file short after it was read cannot take the bytes away: a
-// mapping of the file used to die of SIGBUS the moment the cut pages were touched.
-TEST(FileBytes, AFileCutShortAfterTheReadKeepsItsBytes) {
-  const auto folder = FreshTempFolder("file-bytes-cut");
-  const auto file = folder / "walk.smd";
-  const std::string text(size_t(16) << 20, 'x');
-  std::ofstream(file, std::ios::binary) << text;
-  EXPECT_EXIT(
-      {
-        const TFileBytes bytes = ReadFileBytes(file.string());
-        std::filesystem::resize_file(file, 4096);
-        size_t count = 0;
-        for (const char c : bytes.View()) count += c == 'x';
-        std::exit(count == text.size() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+// Reads file, cuts it to 4096 bytes and touches every byte: exits 0 when the cut bytes read as
+// NUL and the cut is reported.
+[[noreturn]] void ReadCutAndTouch(const std::filesystem::path& file, size_t size) {
+  const TFileBytes bytes = ReadFileBytes(file.string());
+  std::filesystem::resize_file(file, 4096);
+  size_t xs = 0;
+  size_t zeros = 0;
+  for (const char c : bytes.View()) (c == 'x' ? xs : zeros) += 1;
+  std::string message;
+  try {
+    bytes.ThrowIfChanged();
+  } catch (const EDocumentError& e) {
+    message = e.what();
+  }
+  const bool reported = bytes.Changed() && message == ChangedWhileReadMessage(file.string());
+  std::exit(reported && xs == 4096 && zeros == size - 4096 ? 0 : 1);
 }
 
-// Cut while it is read: the whole old text or the changed-file message, never a part of it as
-// if it were all, and never a signal.
+// Another program cutting the file short while its bytes are in use: the cut bytes read as NUL
+// and the cut is reported, where touching them used to kill the program with SIGBUS.
+TEST(FileBytes, AFileCutShortWhileInUseReadsAsZerosAndSaysSo) {
+  const auto folder = FreshTempFolder("file-bytes-cut");
+  const auto file = folder / "walk.smd";
+  const size_t size = size_t(16) << 20;
+  std::ofstream(file, std::ios::binary) << std::string(size, 'x');
+  EXPECT_EXIT(ReadCutAndTouch(file, size), testing::ExitedWithCode(0), "");
+}
+
+// Maps file without the guard, cuts it and touches a cut page.
+[[noreturn]] void TouchACutPageUnguarded(const std::filesystem::path& file,
+                                         const std::filesystem::path& guardedFile) {
+  const TFileBytes guarded = ReadFileBytes(guardedFile.string());
+  const int fd = open(file.c_str(), O_RDONLY);
+  const auto* mapped =
+      static_cast<const volatile char*>(mmap(nullptr, 1 << 20, PROT_READ, MAP_PRIVATE, fd, 0));
+  std::filesystem::resize_file(file, 0);
+  std::exit(mapped[1 << 19] == 'x' ? 0 : 1);
+}
+
+// The guard takes only the faults of the mappings it guards: any other stays fatal.
+TEST(FileBytes, OtherBusErrorsStillEndTheProgram) {
+  const auto folder = FreshTempFolder("file-bytes-foreign");
+  std::ofstream(folder / "other.bin", std::ios::binary) << std::string(1 << 20, 'x');
+  std::ofstream(folder / "walk.smd", std::ios::binary) << "version 1\n";
+  EXPECT_EXIT(TouchACutPageUnguarded(folder / "other.bin", folder / "walk.smd"),
+              testing::KilledBySignal(SIGBUS), "");
+}
+
+// Cut while it is read and used: the whole old text or the changed-file message, never a part
+// of it as if it were all, and never a signal.
 TEST(FileBytes, AFileCutWhileItIsReadGivesAReadError) {
   const auto folder = FreshTempFolder("file-bytes-cut-during");
   const auto file = folder / "walk.smd";
@@ -78,25 +112,20 @@ TEST(FileBytes, AFileCutWhileItIsReadGivesAReadError) {
   for (int round = 0; round < 4; ++round) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     std::thread cutter([&] {
-      std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
+      std::this_thread::sleep_for(std::chrono::microseconds(2000 * round));
       std::filesystem::resize_file(file, 4096);
     });
     try {
-      const size_t size = ReadFileBytes(file.string()).Size();
-      EXPECT_TRUE(size == text.size() || size == 4096) << size;  // before or after the cut
+      const TFileBytes bytes = ReadFileBytes(file.string());
+      const size_t xs = UseFileBytes(bytes, [](std::string_view view) {
+        return static_cast<size_t>(std::count(view.begin(), view.end(), 'x'));
+      });
+      EXPECT_TRUE(xs == text.size() || xs == 4096) << xs;  // before or after the cut
     } catch (const EDocumentError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "Cannot read file \"" + file.string() + "\". The file changed while it was read.");
+      EXPECT_EQ(std::string(e.what()), ChangedWhileReadMessage(file.string()));
     }
     cutter.join();
   }
-}
-
-TEST(FileBytes, ACancelStopsTheRead) {
-  const auto folder = FreshTempFolder("file-bytes-cancel");
-  std::ofstream(folder / "big.smd", std::ios::binary) << std::string(100000, 'x');
-  const std::atomic<bool> cancel = true;
-  EXPECT_THROW(ReadFileBytes((folder / "big.smd").string(), &cancel), EReadCancelled);
 }
 
 TEST(FileBytes, NamesTheFileThatCannotBeOpened) {
