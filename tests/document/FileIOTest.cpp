@@ -99,8 +99,12 @@ TEST(FileBytes, OtherBusErrorsStillEndTheProgram) {
   const auto folder = FreshTempFolder("file-bytes-foreign");
   std::ofstream(folder / "other.bin", std::ios::binary) << std::string(1 << 20, 'x');
   std::ofstream(folder / "walk.smd", std::ios::binary) << "version 1\n";
-  EXPECT_EXIT(TouchACutPageUnguarded(folder / "other.bin", folder / "walk.smd"),
-              testing::KilledBySignal(SIGBUS), "");
+  // SIGBUS, or the report and failure of a sanitizer that handled it before the guard did.
+  const auto diedOfTheFault = [](int status) {
+    return WIFSIGNALED(status) ? WTERMSIG(status) == SIGBUS : WEXITSTATUS(status) != 0;
+  };
+  EXPECT_EXIT(TouchACutPageUnguarded(folder / "other.bin", folder / "walk.smd"), diedOfTheFault,
+              "");
 }
 
 // Cut while it is read and used: the whole old text or the changed-file message, never a part
