@@ -1,8 +1,13 @@
-// Help > Index and Help > About, and attaching them and the decompiler entry to their menus.
+// Help > Index in the help window, Help > About, and attaching them and the decompiler entry
+// to their menus.
 #include <QAction>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include "app/Unit1.h"
@@ -14,12 +19,43 @@ void TForm1::Content1Click() {
   const QString installed = ProgramFolderLong() + QStringLiteral("../share/doc/rigmora/index.html");
   if (!QFileInfo::exists(page) && QFileInfo::exists(installed))
     page = QDir::cleanPath(installed);
-  // What the desktop does with the page is the browser's business; without a desktop to hand it
-  // to, the user is told where the page is.
-  if (!Dialogs().OpenUrl(QUrl::fromLocalFile(page)))
-    Dialogs().ShowMessage(QStringLiteral("No program to show the help page was found.\n"
-                                         "The page is ") +
+  if (!QFileInfo(page).isFile()) {
+    Dialogs().ShowMessage(QStringLiteral("The help page is missing: ") +
                           QDir::toNativeSeparators(page));
+    return;
+  }
+  if (HelpWindow1 == nullptr) {
+    HelpWindow1 = new QDialog(this, Qt::Window);
+    HelpWindow1->setObjectName("HelpWindow1");
+    HelpWindow1->setWindowTitle("Rigmora Help");
+    HelpWindow1->resize(760, 640);
+    auto* column = new QVBoxLayout(HelpWindow1);
+    HelpBrowser1 = new QTextBrowser(HelpWindow1);
+    HelpBrowser1->setObjectName("HelpBrowser1");
+    HelpBrowser1->setAccessibleName("Help page");
+    // Links are followed here, so a page's own links never leave the window and others go
+    // through the desktop seam.
+    HelpBrowser1->setOpenLinks(false);
+    column->addWidget(HelpBrowser1, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, HelpWindow1);
+    column->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, HelpWindow1, &QDialog::close);
+    Connect(HelpBrowser1, &QTextBrowser::anchorClicked,
+            [this](const QUrl& url) { HelpBrowser1AnchorClicked(url); });
+  }
+  HelpBrowser1->setSource(QUrl::fromLocalFile(page));
+  HelpWindow1->show();
+  HelpWindow1->raise();
+  HelpWindow1->activateWindow();
+}
+
+void TForm1::HelpBrowser1AnchorClicked(const QUrl& url) {
+  const QUrl target = HelpBrowser1->source().resolved(url);
+  if (target.isLocalFile()) {
+    HelpBrowser1->setSource(target);
+  } else {
+    Dialogs().OpenUrl(target);
+  }
 }
 
 QString TForm1::AboutText() {

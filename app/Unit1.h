@@ -161,6 +161,10 @@
 // sources/CheckHandlers.cpp, ShowCheckReport: the check report's window
 //   CheckReport1             "Check sequences - SCRIPT"                 -
 //   ListBox3                 "Check report"                             ListBox3Click
+//
+// app/HelpHandlers.cpp, Content1Click: the help page's window
+//   HelpWindow1              "Rigmora Help"                             -
+//   HelpBrowser1             "Help page"                                HelpBrowser1AnchorClicked
 
 #include <QMainWindow>
 #include <QString>
@@ -198,6 +202,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -323,6 +328,10 @@ class TForm1 : public QMainWindow {
   // The check report's window, made when a check first shows.
   QDialog* CheckReport1 = nullptr;
   QListWidget* ListBox3 = nullptr;
+
+  // The help page's window, made when help is first asked for.
+  QDialog* HelpWindow1 = nullptr;
+  QTextBrowser* HelpBrowser1 = nullptr;
 
   // Preview popup menu.
   QMenu* PopupMenu2 = nullptr;
@@ -657,9 +666,13 @@ class TForm1 : public QMainWindow {
   int RequestedPageControl1Height = 91;
 
   // ---- Help, About and the decompiler (app/HelpHandlers.cpp, exchange/DecompilerHandlers.cpp)
-  // Help > "&Index" (F1): opens index.html of the program's folder in the user's browser; a
-  // missing page or browser shows nothing here.
+  // Help > "&Index" (F1): shows index.html of the program's folder (or of the installed
+  // prefix's doc folder) in a window of the editor's own, so help needs no browser; a missing
+  // page is named in a message.
   void Content1Click();
+  // A link of the help page: the page's own (a section, another local page) opens in the help
+  // window; any other goes to the desktop.
+  void HelpBrowser1AnchorClicked(const QUrl& url);
   // Help > "&About": the About text in a plain box titled with the executable's name.
   void About1Click();
   // The About box's seven lines.

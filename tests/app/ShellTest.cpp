@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QDialog>
 #include <QKeySequence>
+#include <QTextBrowser>
 
 #include "WindowTestSupport.h"
 #include "tests/StandInScript.h"
@@ -36,7 +38,9 @@ TEST_F(ShellTest, AboutShowsTheSevenLinesTitledWithTheExecutableName) {
   EXPECT_TRUE(dialogs->errors.empty());
 }
 
-TEST_F(ShellTest, IndexOpensTheHelpPageBesideTheProgramWithOrWithoutAModel) {
+// The page shows in the editor's own window, so help works without a browser; its own links
+// stay in that window and others go to the desktop.
+TEST_F(ShellTest, IndexShowsTheHelpPageBesideTheProgramWithOrWithoutAModel) {
   EXPECT_EQ(window->Content1->shortcut(), QKeySequence(Qt::Key_F1));
   const QString page = QDir(QCoreApplication::applicationDirPath()).canonicalPath() + "/index.html";
   TempFolder folder("help");
@@ -46,20 +50,22 @@ TEST_F(ShellTest, IndexOpensTheHelpPageBesideTheProgramWithOrWithoutAModel) {
       Open(folder.Write("model.smd", ModelText({{"root", -1}, {"arm", 0, 1}})));
       ASSERT_TRUE(window->ModelLoaded());
     }
-    dialogs->openedUrls.clear();
     window->Content1->trigger();
-    ASSERT_EQ(dialogs->openedUrls.size(), 1u);
-    EXPECT_EQ(dialogs->openedUrls[0], QUrl::fromLocalFile(page));
-    EXPECT_EQ(dialogs->openedUrls[0].scheme(), "file");
+    ASSERT_NE(window->HelpWindow1, nullptr);
+    EXPECT_TRUE(window->HelpWindow1->isVisible());
+    EXPECT_EQ(window->HelpBrowser1->accessibleName(), "Help page");
+    EXPECT_EQ(window->HelpBrowser1->source(), QUrl::fromLocalFile(page));
+    EXPECT_TRUE(window->HelpBrowser1->toPlainText().contains("The viewport"));
   }
+  emit window->HelpBrowser1->anchorClicked(QUrl("#viewport"));
+  EXPECT_EQ(window->HelpBrowser1->source().fragment(), "viewport");
+  EXPECT_EQ(window->HelpBrowser1->source().toLocalFile(), page);
+  EXPECT_TRUE(dialogs->openedUrls.empty());
+  emit window->HelpBrowser1->anchorClicked(QUrl("https://example.org/smd"));
+  EXPECT_EQ(dialogs->openedUrls, std::vector<QUrl>{QUrl("https://example.org/smd")});
+  EXPECT_EQ(window->HelpBrowser1->source().toLocalFile(), page);
   EXPECT_TRUE(dialogs->errors.empty());
   EXPECT_TRUE(dialogs->messages.empty());
-  // With no program to hand the page to, F1 still answers: it says where the page is.
-  dialogs->desktopOpensUrls = false;
-  window->Content1->trigger();
-  EXPECT_EQ(dialogs->messages,
-            std::vector<QString>{"No program to show the help page was found.\nThe page is " +
-                                 page});
 }
 
 // Records whether the window was usable while the decompiler ran.
