@@ -138,8 +138,8 @@ std::uint64_t Scene::Fingerprint() const {
   h.AddTree(GLDummyCube2);
   h.Add(Actor);
   h.Add(ActorVisible);
+  if (Actor) h.Add(Actor->OverlaySkeleton);
   if (Actor && ActorVisible) {
-    h.Add(Actor->OverlaySkeleton);
     h.Add(Actor->MeshObjects.size());
     for (const auto& mesh : Actor->MeshObjects) h.Add(mesh.get());
     h.Add(Materials);

@@ -409,8 +409,11 @@ void SceneRenderer::Render(Scene& scene, int pixelWidth, int pixelHeight, int lo
   if (scene.Actor && scene.ActorVisible) DrawActor(scene, frame);
   if (!scene.Actor && builtActor_) DestroyActorMeshes();  // nothing to keep them for
   DrawNodes(scene, frame);
-  if (scene.Actor && scene.ActorVisible && scene.Actor->OverlaySkeleton)
+  // The skeleton lines are a layer of their own: they show with the model hidden too.
+  if (scene.Actor && scene.Actor->OverlaySkeleton) {
+    if (!scene.ActorVisible && scene.Actor->Changed()) scene.Actor->PrepareForDrawing();
     DrawSkeletonOverlay(scene, frame);
+  }
   glEnable(GL_DEPTH_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   RIGMORA_GL_CHECK(*this);

@@ -82,7 +82,8 @@ void SceneViewer::initializeGL() {
 
 void SceneViewer::RedrawIfChanged() {
   if (!scene_) return;
-  const bool newPose = scene_->Actor && scene_->ActorVisible && scene_->Actor->Changed();
+  const bool newPose = scene_->Actor && (scene_->ActorVisible || scene_->Actor->OverlaySkeleton) &&
+                       scene_->Actor->Changed();
   if (newPose || scene_->Fingerprint() != drawnFingerprint_) update();
 }
 

@@ -290,6 +290,12 @@ TEST_F(SceneRenderTest, SkeletonOverlayDrawsJointsOverEverything) {
   // A 5-pixel point covers the 3x3 pixels around the joint.
   EXPECT_EQ(CountAround(image, root, 1, white), 9) << Describe(image.pixelColor(root));
   EXPECT_GT(CountAround(image, boneMiddle, 1, light), 0);
+
+  // The lines are a layer of their own: hiding the model leaves them.
+  scene_.ActorVisible = false;
+  image = Draw();
+  EXPECT_EQ(CountAround(image, root, 1, white), 9) << Describe(image.pixelColor(root));
+  EXPECT_GT(CountAround(image, boneMiddle, 1, light), 0);
 }
 
 TEST_F(SceneRenderTest, CountsFramesForTheFrameRate) {
