@@ -343,6 +343,7 @@ void TForm1::BuildMenus() {
   Options1->addSeparator();
   BackGroundColor1 = item(Options1, "&Background Color");
   Resetview1 = item(Options1, "&Reset view", QKeySequence(Qt::CTRL | Qt::Key_R));
+  Frameall1 = item(Options1, "&Frame all", QKeySequence(Qt::Key_Home));
   Options1->addSeparator();
   Texturefolders1 = item(Options1, "&Texture folders\u2026");
 

@@ -91,6 +91,7 @@
 //   Decompilemodels1         "&mdl decompiler"                          Decompilemodels1Click
 //   BackGroundColor1         "&Background Color"                        BackGroundColor1Click
 //   Resetview1               "&Reset view"                              Resetview1Click
+//   Frameall1                "&Frame all"                               Frameall1Click
 //   Texturefolders1          "Texture folders…"                         Texturefolders1Click
 //   Help1                    "&Help"                                    -
 //   Content1                 "&Index"                                   Content1Click
@@ -142,7 +143,8 @@
 //   editing/ClipboardHandlers.cpp    BitBtn1Click BitBtn2Click BitBtn3Click BitBtn4Click
 //   editing/ViewportHandlers.cpp     GLSceneViewer1MouseDown GLSceneViewer1MouseMove
 //                                    GLSceneViewer1MouseUp GLSceneViewer1KeyDown FormMouseWheel
-//                                    Resetview1Click CheckBox5Click RzSpinEdit10Change
+//                                    Resetview1Click Frameall1Click CheckBox5Click
+//                                    RzSpinEdit10Change
 //                                    CheckBox9Click CheckBox12Click CheckBox8Click
 //                                    BackGroundColor1Click
 //   timeline/FrameListHandlers.cpp   AddFrame1Click Addmainframe1Click DeleteFrame1Click
@@ -309,6 +311,7 @@ class TForm1 : public QMainWindow {
   QAction* Decompilemodels1 = nullptr;
   QAction* BackGroundColor1 = nullptr;
   QAction* Resetview1 = nullptr;
+  QAction* Frameall1 = nullptr;
   QAction* Texturefolders1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* Content1 = nullptr;
@@ -536,6 +539,9 @@ class TForm1 : public QMainWindow {
   void FormMouseWheel(int wheelDelta);
   // Options > "&Reset view": reset view at the current frame.
   void Resetview1Click();
+  // Options > "&Frame all" (Home): the camera looks at the model as shown, from where it looks
+  // now, close enough for it to fill most of the viewport.
+  void Frameall1Click();
   // "Ground", ground height, "Axis", "Sky dome", "Lighting" and "&Background Color".
   void CheckBox5Click();
   void RzSpinEdit10Change();

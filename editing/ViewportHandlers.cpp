@@ -75,6 +75,11 @@ void TForm1::ConnectViewport() {
             handled = GLSceneViewer1KeyDown(key, modifiers);
           });
   Connect(Resetview1, &QAction::triggered, [this] { Resetview1Click(); });
+  Connect(Frameall1, &QAction::triggered, [this] { Frameall1Click(); });
+  // Home frames the model from the viewport; the frame list and the editors keep Home for
+  // their first line and first character.
+  Frameall1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  GLSceneViewer1->addAction(Frameall1);
   Connect(BackGroundColor1, &QAction::triggered, [this] { BackGroundColor1Click(); });
   const std::pair<QCheckBox*, void (TForm1::*)()> checks[] = {
       {CheckBox5, &TForm1::CheckBox5Click},
@@ -167,6 +172,20 @@ bool TForm1::GLSceneViewer1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 void TForm1::FormMouseWheel(int wheelDelta) { Zoom(GLScene1.Camera, wheelDelta); }
 
 void TForm1::Resetview1Click() { ResetVewe2(true, State.CurrentFrame); }
+
+void TForm1::Frameall1Click() {
+  if (!ModelLoaded()) return;
+  // The bounds are those of the pose the next drawing shows, a previewed one included.
+  if (Actor1.Changed()) Actor1.PrepareForDrawing();
+  TAffineVector boxMin, boxMax;
+  if (!ShownActorBounds(GLScene1, boxMin, boxMax)) return;
+  const FramedView view = FrameAllPlacement(GLScene1.Camera, boxMin, boxMax,
+                                            GLSceneViewer1->width(), GLSceneViewer1->height());
+  GLScene1.Camera.Target = view.Target;
+  GLScene1.Camera.Position = view.Camera;
+  GLScene1.Camera.DepthOfView = view.Far;
+  SyncTargetNode(GLScene1);
+}
 
 void TForm1::CheckBox5Click() { GLScene1.XYZGrid1.Visible = CheckBox5->isChecked(); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/Actor.h"
 #include "document/Skeleton.h"
 #include "scene/Scene.h"
 
@@ -59,6 +60,43 @@ ViewPlacement ResetViewPlacement(const TSkeletonFrameList& frames, bool useFrame
     }
   }
   return {target, Add(target, {100, 40, 10})};
+}
+
+bool ShownActorBounds(const Scene& scene, TAffineVector& boxMin, TAffineVector& boxMax) {
+  if (!scene.Actor) return false;
+  bool any = false;
+  const auto take = [&](const TAffineVector& point) {
+    const TAffineVector p = TransformPoint(point, scene.ActorMatrix);
+    if (!any) {
+      boxMin = boxMax = p;
+      any = true;
+      return;
+    }
+    boxMin = {std::min(boxMin.X, p.X), std::min(boxMin.Y, p.Y), std::min(boxMin.Z, p.Z)};
+    boxMax = {std::max(boxMax.X, p.X), std::max(boxMax.Y, p.Y), std::max(boxMax.Z, p.Z)};
+  };
+  if (scene.ActorVisible)
+    for (const auto& mesh : scene.Actor->MeshObjects)
+      for (const TAffineVector& vertex : mesh->Vertices) take(vertex);
+  ForEachBonePreOrder(scene.Actor->Skeleton.RootBones,
+                      [&](const TSkeletonBone& bone) { take(Row(bone.GlobalMatrix, 3)); });
+  return any;
+}
+
+FramedView FrameAllPlacement(const SceneCamera& camera, const TAffineVector& boxMin,
+                             const TAffineVector& boxMax, int width, int height) {
+  const TAffineVector middle = Scaled(Add(boxMin, boxMax), 0.5f);
+  // A single point still gets a view of a unit around it.
+  const float radius = std::max(Length(Sub(boxMax, boxMin)) / 2, 0.5f);
+  float halfWidth, halfHeight;
+  camera.HalfExtents(width, height, halfWidth, halfHeight);
+  const float half = std::min(halfWidth, halfHeight) * 0.9f;
+  // The sphere touches the cone of half-angle atan(half): its centre lies r / sin of it away.
+  const float distance = radius * std::sqrt(1 + half * half) / half;
+  TAffineVector direction = Sub(camera.Position, camera.Target);
+  if (Length(direction) < 1e-6f) direction = {100, 40, 10};
+  const TAffineVector eye = Add(middle, Scaled(Normalized(direction), distance));
+  return {middle, eye, std::max(camera.DepthOfView, distance + 2 * radius)};
 }
 
 void SyncTargetNode(Scene& scene) {

@@ -32,5 +32,23 @@ struct ViewPlacement {
 // plus (100, 40, 10).
 ViewPlacement ResetViewPlacement(const TSkeletonFrameList& frames, bool useFrame, int frameIndex);
 
+// The box around what the scene shows of its actor, in scene coordinates: the posed mesh's
+// vertices while the actor is visible, and every joint of the pose last prepared for drawing.
+// False when there is no actor or it has neither.
+bool ShownActorBounds(const Scene& scene, TAffineVector& boxMin, TAffineVector& boxMax);
+
+// Where "Frame all" puts the camera: looking at the middle of the box boxMin..boxMax from the
+// camera's present direction (from ResetViewPlacement's when the camera stands on its target),
+// from the distance at which the box's bounding sphere fills nine tenths of the narrower side of
+// a width x height viewport. Far is the far clipping distance that keeps the whole box in view:
+// the camera's own unless the box reaches beyond it.
+struct FramedView {
+  TAffineVector Target;
+  TAffineVector Camera;
+  float Far = 0;
+};
+FramedView FrameAllPlacement(const SceneCamera& camera, const TAffineVector& boxMin,
+                             const TAffineVector& boxMax, int width, int height);
+
 // Puts the target node DummyCube1 at the camera's target, so both hold the same point.
 void SyncTargetNode(Scene& scene);

@@ -96,6 +96,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
       {window->Decompilemodels1, "&mdl decompiler", ""},
       {window->BackGroundColor1, "&Background Color", ""},
       {window->Resetview1, "&Reset view", "Ctrl+R"},
+      {window->Frameall1, "&Frame all", "Home"},
       {window->Content1, "&Index", "F1"},
       {window->About1, "&About", ""},
       {window->AddFrame1, "Dublicate frame", "Shift+Ins"},

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "WindowTestSupport.h"
@@ -334,6 +336,54 @@ TEST_F(ViewportTest, BackgroundColorComesFromTheColourDialog) {
   EXPECT_EQ(dialogs->shownColors[1], QColor(10, 200, 30));
   EXPECT_EQ(window->ColorDialog1Color, QColor(10, 200, 30));
   EXPECT_EQ(Grab().pixelColor(2, 2), QColor(10, 200, 30));
+}
+
+// Home in the viewport frames the model as shown: a small model far from the origin and a big
+// one alike end up in the middle of the view, filling most of it, and inside the far plane.
+TEST_F(ViewportTest, FrameAllFillsTheViewWithTheModelAsShown) {
+  RIGMORA_SKIP_WITHOUT_OPENGL();
+  Show();
+  // Home is the viewport's own shortcut: it needs the keyboard focus, so an active window.
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window.get())) GTEST_SKIP() << "the window must be active";
+  const struct {
+    const char* what;
+    float size;
+    float rootX, rootY;
+  } cases[] = {{"a 5-unit model at the origin", 5, 0, 0},
+               {"a 5-unit model far from the origin", 5, 400, -300},
+               {"a 500-unit model", 500, 0, 0}};
+  TempFolder folder("frame-all");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(folder.Write("model.smd", ModelText({{"root", -1, c.rootX, c.rootY, 0},
+                                              {"arm", 0, c.size, 0, 0},
+                                              {"hand", 1, 0, c.size, 0}})));
+    ASSERT_TRUE(window->ModelLoaded());
+    window->Resetview1->trigger();
+    Viewer()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    const SceneCamera& camera = Camera();
+    const TMatrix toClip =
+        camera.ViewMatrix() * camera.ProjectionMatrix(Viewer()->width(), Viewer()->height());
+    float widest = 0;
+    for (const TSkeletonBone* bone : window->Actor1.Skeleton.BonesById()) {
+      if (!bone) continue;
+      const TAffineVector scene =
+          TransformPoint(Row(bone->GlobalMatrix, 3), window->GLScene1.ActorMatrix);
+      float clip[4];
+      for (int j = 0; j < 4; ++j)
+        clip[j] = scene.X * toClip.m[0][j] + scene.Y * toClip.m[1][j] + scene.Z * toClip.m[2][j] +
+                  toClip.m[3][j];
+      ASSERT_GT(clip[3], 0);
+      const float x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
+      EXPECT_LT(std::abs(x), 1) << bone->Name;
+      EXPECT_LT(std::abs(y), 1) << bone->Name;
+      EXPECT_LT(std::abs(z), 1) << bone->Name << " lies beyond the clipping planes";
+      widest = std::max({widest, std::abs(x), std::abs(y)});
+    }
+    EXPECT_GT(widest, 0.4f) << "the model fills most of the view";
+  }
 }
 
 }  // namespace
