@@ -84,6 +84,9 @@ void TForm1::TabSheet6Hide() {
   Actor1.SelectAnimation(0);
   RemovePreviewAnimation(Actor1, State);
   Window.PreviewSequence = -1;
+  // The preview's name leaves with it; the joint's values come back.
+  StatusPanel1->clear();
+  RefreshJointStatus();
   UpdateCompilerView();
   CheckBox2Click();
   CheckBox3Click();
@@ -181,6 +184,8 @@ void TForm1::ListBox2Click() {
   if (file.fileName().isEmpty() || !ModelLoaded()) return;
   SetMarkerTreeVisible(false);
   Window.PreviewSequence = Window.ListsScript ? ListBox2->currentRow() : -1;
+  // The last preview's name must not stay beside a file that is refused.
+  StatusPanel1->clear();
   const BindByIdAfterwards reset(Actor1);
   const std::optional<TJointNumbering> bound =
       AskJointBinding(LocalPath(file.absoluteFilePath()), false, true);

@@ -165,6 +165,8 @@ TEST_F(PreviewTest, AClickedFileLoopsOnTheModelAndLeavingThePageLeavesNoTrace) {
   EXPECT_EQ(window->Actor1.AnimationMode, aamNone);
   EXPECT_EQ(window->State.PlayingAnimation, 0);
   EXPECT_TRUE(MarkersVisible());
+  EXPECT_FALSE(window->StatusPanel1->text().contains("Animation Name"))
+      << window->StatusPanel1->text().toStdString();
   EXPECT_TRUE(dialogs->errors.empty());
 }
 
@@ -221,6 +223,7 @@ TEST_F(PreviewTest, AFileTheReaderRefusesShowsItsMessageAndLeavesThePreviewStopp
   Preview("broken.smd");
   ASSERT_EQ(dialogs->errors.size(), 1u);
   EXPECT_EQ(dialogs->errors[0], "time not found, got: bogus");
+  EXPECT_EQ(window->StatusPanel1->text(), "") << "the last preview's name is gone";
   EXPECT_EQ(Frames().Count(), 3);
   EXPECT_EQ(window->Actor1.Animations.Count(), 1);
   EXPECT_EQ(window->Actor1.AnimationMode, aamNone);
