@@ -1,5 +1,6 @@
 #include "exchange/SaveAnimation.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -8,6 +9,21 @@
 #include "document/FileIO.h"
 #include "document/TextBuffer.h"
 #include "document/VectorFile.h"
+#include "sources/SequenceRuns.h"
+
+std::string UnsavedAnimationText(const TSkeletonFrameList& frames) {
+  std::vector<std::string> files;
+  for (int k = 0; k < frames.Count(); ++k) {
+    std::string file(FrameFile(frames[k].Name));
+    if (file.empty()) file = "new frames";
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+  }
+  constexpr size_t kNamed = 3;
+  std::string text = "the animation (";
+  for (size_t k = 0; k < files.size() && k < kNamed; ++k) text += (k ? ", " : "") + files[k];
+  if (files.size() > kNamed) text += " and " + std::to_string(files.size() - kNamed) + " more";
+  return text + ")";
+}
 
 void AnimationText(TGLActor& actor, const std::string& fileName, bool withModel, TTextBuffer& out) {
   const TVectorFileFormat& format = VectorFileFormatFor(fileName);

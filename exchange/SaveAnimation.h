@@ -3,7 +3,13 @@
 #include <string>
 
 class TGLActor;
+class TSkeletonFrameList;
 class TTextBuffer;
+
+// What unsaved edits to the frames would cost, for the question before they are dropped: the
+// files the frames were read from, in order, e.g. "the animation (model.smd, walk.smd)"; at most
+// three are named ("... and 2 more"); frames naming no file count as "new frames".
+std::string UnsavedAnimationText(const TSkeletonFrameList& frames);
 
 // Appends the document's SMD text to out as "Save animation as" writes it: nodes and every frame
 // (renumbered from 0), and with withModel also the triangles in the pose now shown. Without the

@@ -38,8 +38,10 @@ bool TForm1::Save1Click(int tag) {
 
 bool TForm1::SaveChangesFirst() {
   if (!ModelLoaded() || !History.Modified()) return true;
-  const QString question =
-      QStringLiteral("Save changes to %1?").arg(QString::fromLocal8Bit(State.DocumentName));
+  // The frames are what would be lost, whatever file was opened (a script names none of them).
+  const QString question = QStringLiteral("Save changes to %1?")
+                               .arg(QString::fromLocal8Bit(
+                                   UnsavedAnimationText(Actor1.Skeleton.Frames)));
   switch (dialogs_->AskSaveChanges(question)) {
     case TSaveChoice::Discard:
       return true;

@@ -466,7 +466,7 @@ TEST_F(UndoTest, CtrlZInAnEditorTakesBackItsTypingUntilTheFocusLeavesIt) {
   }
 }
 
-// "Save changes to NAME?" on File > Open, File > Exit and closing the window: Save writes the
+// "Save changes to the animation (FILES)?" on File > Open, File > Exit and closing the window: Save writes the
 // document with the save command (its file dialog cancelled, nothing goes on), Discard goes on
 // without writing, Cancel stops.
 TEST_F(UndoTest, UnsavedChangesAreAskedForBeforeOpenExitAndClose) {
@@ -498,7 +498,7 @@ TEST_F(UndoTest, UnsavedChangesAreAskedForBeforeOpenExitAndClose) {
       dialogs->NextSaveChoice(c.choice);
       if (c.choice == TSaveChoice::Save) dialogs->NextFile(c.file);
       LeaveBy(way, other);
-      EXPECT_EQ(dialogs->saveQuestions, std::vector<QString>{"Save changes to model.smd?"});
+      EXPECT_EQ(dialogs->saveQuestions, std::vector<QString>{"Save changes to the animation (model.smd)?"});
       EXPECT_TRUE(dialogs->errors.empty());
       EXPECT_EQ(QFile::exists(saved), c.written);
       if (c.written) {

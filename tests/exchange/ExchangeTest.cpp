@@ -352,3 +352,28 @@ TEST(SaveAnimation, AFailedWriteKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The unsaved-work question names the files the frames came from, not the file opened.
+TEST(UnsavedAnimationText, NamesTheFilesOfTheFrames) {
+  const struct {
+    std::vector<std::string> frameNames;
+    std::string text;
+  } cases[] = {
+      {{"model.smd time 0", "model.smd time 1"}, "the animation (model.smd)"},
+      {{"model.smd time 0", "walk.smd time 0", "walk.smd time 1", "model.smd time 2"},
+       "the animation (model.smd, walk.smd)"},
+      {{"a.smd time 0", "", "b.smd time 0"}, "the animation (a.smd, new frames, b.smd)"},
+      {{"a.smd time 0", "b.smd time 0", "c.smd time 0", "d.smd time 0", "e.smd time 0"},
+       "the animation (a.smd, b.smd, c.smd and 2 more)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSkeletonFrameList frames;
+    for (const std::string& name : c.frameNames) frames.Add().Name = name;
+    EXPECT_EQ(UnsavedAnimationText(frames), c.text);
+  }
+}
+
+}  // namespace
