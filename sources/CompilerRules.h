@@ -58,13 +58,14 @@ std::vector<int> RootEntries(const TSkeleton& skeleton);
 
 // The root's straight-line movement from first to last, in the compiled model's axes: the first
 // root entry's position in last minus in first, turned by extract.Turn, on the extracted axes
-// only (0 on the others).
+// only (0 on the others). Worked out in double and always finite: a movement beyond the float
+// range is the largest float of its sign.
 TAffineVector LinearMotion(const TSkeletonFrame& first, const TSkeletonFrame& last,
                            const std::vector<int>& roots, MotionAxes extract);
 
 // The loop's last frame as the compiler writes it: every joint's rotation is first's, and every
 // joint's position is first's on the compiled model's axes not extracted (extracted axes keep
-// last's values).
+// last's values), kept finite as LinearMotion is.
 // Entries only one of the frames has are left as they are.
 void MatchLoopEnd(TSkeletonFrame& last, const TSkeletonFrame& first, MotionAxes extract);
 
@@ -78,8 +79,8 @@ void ShowAsCompiled(TSkeletonFrame& pose, int k, const TSkeletonFrameList& frame
 
 // How far a loop's last frame is from its first, over every joint, as MatchLoopEnd would
 // change it: the largest position component difference on the compiled model's axes not
-// extracted, and the
-// largest angle between rotations in degrees, with the bone ids where they were found (-1: none).
+// extracted (in double, so always finite), and the largest angle between rotations in degrees,
+// with the bone ids where they were found (-1: none).
 struct LoopGap {
   double Position = 0;
   int PositionJoint = -1;
