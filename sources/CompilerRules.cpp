@@ -13,13 +13,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string TwoDecimals(double value) {
-  if (std::fabs(value) < 0.005) value = 0;  // no "-0.00"
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
 bool Has(const TAffineVectorList& list, int entry) {
   return entry >= 0 && static_cast<size_t>(entry) < list.size();
 }
@@ -131,7 +124,16 @@ CompiledSequence CompiledOf(const QcSequence& sequence) {
   return compiled;
 }
 
+std::string DecimalText(double value, int decimals) {
+  if (!std::isfinite(value)) return "out of range";
+  if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0.00"
+  char text[400];  // the largest double has 309 digits
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
 std::string FpsText(double fps) {
+  if (!std::isfinite(fps)) return "out of range fps";  // scripts give finite speeds only
   char text[40];
   std::snprintf(text, sizeof text, "%g fps", fps);
   return text;
@@ -228,7 +230,7 @@ std::string MotionText(const TAffineVector& motion, MotionAxes extract) {
   const char* const names[] = {"X", "Y", "Z"};
   for (int axis = 0; axis < 3; ++axis) {
     if (!Extracted(extract, axis)) continue;
-    const std::string amount = TwoDecimals(Component(motion, axis));
+    const std::string amount = DecimalText(Component(motion, axis), 2);
     text += text.empty() ? "moves " + amount + " units in " + names[axis]
                          : ", " + amount + " in " + names[axis];
   }

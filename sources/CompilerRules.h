@@ -45,7 +45,12 @@ struct CompiledSequence {
 MotionAxes ExtractedAxes(const QcSequence& sequence);
 CompiledSequence CompiledOf(const QcSequence& sequence);
 
-// A sequence's speed as the editor writes it: "30 fps", "12.5 fps".
+// value with decimals places ("48.00", never "-0.00"); "out of range" for a value that is not
+// finite, so no report ever prints "nan" or "inf".
+std::string DecimalText(double value, int decimals);
+
+// A sequence's speed as the editor writes it: "30 fps", "12.5 fps" ("out of range fps" for a
+// speed that is not finite).
 std::string FpsText(double fps);
 
 // The status bar's text for a sequence: "NAME  30 fps  loop  LX" (two blanks between the parts;

@@ -1,7 +1,6 @@
 #include "sources/SequenceCheck.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
@@ -246,12 +245,6 @@ std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 
 // A file as the script names it, with the ".smd" the compiler adds when the script leaves it out.
 std::string ShownName(const std::string& source, const std::string& path) {
@@ -271,9 +264,9 @@ std::string LoopText(const SequenceFileCheck& file) {
   const LoopGap& gap = *file.Loop;
   std::string where;
   if (gap.Position > kLoopPositionTolerance)
-    where = Fixed(gap.Position, 2) + " units at " + JointName(file, gap.PositionJoint);
+    where = DecimalText(gap.Position, 2) + " units at " + JointName(file, gap.PositionJoint);
   if (gap.Degrees > kLoopRotationToleranceDegrees)
-    where += (where.empty() ? "" : ", ") + Fixed(gap.Degrees, 1) + "\u00B0 at " +
+    where += (where.empty() ? "" : ", ") + DecimalText(gap.Degrees, 1) + "\u00B0 at " +
              JointName(file, gap.RotationJoint);
   return "the loop will jump (" + where + ")";
 }
