@@ -322,7 +322,9 @@ TEST(CompilerRules, PositionsAtTheEndsOfTheFloatRangeGiveFiniteResults) {
     const TAffineVector motion = LinearMotion(frames[0], frames[1], roots, compiled.Extract);
     EXPECT_TRUE(Finite(motion));
     // Beyond the float range the movement is the largest float of its sign.
-    if (rotate == 0) EXPECT_EQ(motion.X, -FLT_MAX);
+    if (rotate == 0) {
+      EXPECT_EQ(motion.X, -FLT_MAX);
+    }
     const std::string text = MotionText(motion, compiled.Extract);
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
     EXPECT_EQ(text.find("inf"), std::string::npos) << text;
