@@ -61,6 +61,13 @@ enum class SmdFound { File, Folder, Nothing };
 // What ParseQcText reads of a script: all of it, or only what the texture search needs.
 enum class QcReading { Whole, TextureFolders };
 
+// The problem where reading stops, limit being "200000 lines" or "16 MiB".
+std::string BeyondLimit(const std::string& limit) {
+  return "The script expands beyond " + limit + "; the rest is not read.";
+}
+
+const std::string kBytesLimit = std::to_string(kMaxQcBytes >> 20) + " MiB";
+
 // The part of a file that fits what a script may still expand to.
 struct Allowance {
   size_t Bytes = 0;  // bytes of the file kept, whole lines only
@@ -73,14 +80,12 @@ Allowance Allow(std::string_view text, size_t bytesLeft, int linesLeft) {
   if (allowed.Bytes > bytesLeft) {
     const size_t newline = bytesLeft == 0 ? std::string_view::npos : text.rfind('\n', bytesLeft - 1);
     allowed.Bytes = newline == std::string_view::npos ? 0 : newline + 1;
-    allowed.Limit = "The script expands beyond " + std::to_string(kMaxQcBytes >> 20) +
-                    " MiB; the rest is not read.";
+    allowed.Limit = BeyondLimit(kBytesLimit);
   }
   for (size_t at = 0; at < allowed.Bytes; ++allowed.Lines) {
     if (allowed.Lines == linesLeft) {
       allowed.Bytes = at;
-      allowed.Limit = "The script expands beyond " + std::to_string(kMaxQcLines) +
-                      " lines; the rest is not read.";
+      allowed.Limit = BeyondLimit(std::to_string(kMaxQcLines) + " lines");
       break;
     }
     const size_t newline = text.find('\n', at);
@@ -236,9 +241,7 @@ class QcParser {
     // A file bigger than what is left is not read at all: reading it would cost what the limit
     // is there to spare.
     if (!ec && size > bytesLeft_)
-      return Full(file, line,
-                  "The script expands beyond " + std::to_string(kMaxQcBytes >> 20) +
-                      " MiB; the rest is not read.");
+      return Full(file, line, BeyondLimit(kBytesLimit));
     // An empty file has nothing to read, and files that tell no size (as some of the system's
     // own do) may never end.
     TFileBytes bytes;
