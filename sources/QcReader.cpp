@@ -61,12 +61,15 @@ enum class SmdFound { File, Folder, Nothing };
 // What ParseQcText reads of a script: all of it, or only what the texture search needs.
 enum class QcReading { Whole, TextureFolders };
 
-// The problem where reading stops, limit being "200000 lines" or "16 MiB".
+// The problem where reading stops, limit being e.g. "200000 lines" or "16 MiB".
 std::string BeyondLimit(const std::string& limit) {
   return "The script expands beyond " + limit + "; the rest is not read.";
 }
 
-const std::string kBytesLimit = std::to_string(kMaxQcBytes >> 20) + " MiB";
+std::string BytesText(size_t bytes) {
+  return bytes % (size_t{1} << 20) == 0 ? std::to_string(bytes >> 20) + " MiB"
+                                         : std::to_string(bytes) + " bytes";
+}
 
 // The part of a file that fits what a script may still expand to.
 struct Allowance {
@@ -75,17 +78,17 @@ struct Allowance {
   std::string Limit;  // the problem when the file was cut short; empty when it fits
 };
 
-Allowance Allow(std::string_view text, size_t bytesLeft, int linesLeft) {
+Allowance Allow(std::string_view text, size_t bytesLeft, int linesLeft, const QcLimits& limits) {
   Allowance allowed{text.size(), 0, {}};
   if (allowed.Bytes > bytesLeft) {
     const size_t newline = bytesLeft == 0 ? std::string_view::npos : text.rfind('\n', bytesLeft - 1);
     allowed.Bytes = newline == std::string_view::npos ? 0 : newline + 1;
-    allowed.Limit = BeyondLimit(kBytesLimit);
+    allowed.Limit = BeyondLimit(BytesText(limits.Bytes));
   }
   for (size_t at = 0; at < allowed.Bytes; ++allowed.Lines) {
     if (allowed.Lines == linesLeft) {
       allowed.Bytes = at;
-      allowed.Limit = BeyondLimit(std::to_string(kMaxQcLines) + " lines");
+      allowed.Limit = BeyondLimit(std::to_string(limits.Lines) + " lines");
       break;
     }
     const size_t newline = text.find('\n', at);
@@ -96,16 +99,19 @@ Allowance Allow(std::string_view text, size_t bytesLeft, int linesLeft) {
 
 class QcParser {
  public:
-  QcParser(QcProject& project, QcReading reading)
+  QcParser(QcProject& project, QcReading reading, const QcLimits& limits)
       : project_(project),
         reading_(reading),
+        limits_(limits),
         root_(fs::path(project.Path).parent_path().string()),
-        cd_(root_) {
+        cd_(root_),
+        bytesLeft_(limits.Bytes),
+        linesLeft_(limits.Lines) {
     nested_.push_back(FileKey(project.Path));
   }
 
   void Read(std::string_view text, const std::string& file) {
-    const Allowance allowed = Allow(text, bytesLeft_, linesLeft_);
+    const Allowance allowed = Allow(text, bytesLeft_, linesLeft_, limits_);
     text = text.substr(0, allowed.Bytes);
     bytesLeft_ -= allowed.Bytes;
     linesLeft_ -= allowed.Lines;
@@ -241,7 +247,7 @@ class QcParser {
     // A file bigger than what is left is not read at all: reading it would cost what the limit
     // is there to spare.
     if (!ec && size > bytesLeft_)
-      return Full(file, line, BeyondLimit(kBytesLimit));
+      return Full(file, line, BeyondLimit(BytesText(limits_.Bytes)));
     // An empty file has nothing to read, and files that tell no size (as some of the system's
     // own do) may never end.
     TFileBytes bytes;
@@ -371,6 +377,7 @@ class QcParser {
 
   QcProject& project_;
   QcReading reading_;
+  QcLimits limits_;
   std::string root_;  // the opened script's folder: every path of every file is relative to it
   std::string cd_;
   std::optional<double> rotate_;  // the last $rotate
@@ -378,8 +385,8 @@ class QcParser {
   size_t includes_ = 0;
   size_t dropped_ = 0;
   size_t commandProblems_ = 0;  // the first problem found since the command being read began
-  size_t bytesLeft_ = kMaxQcBytes;
-  int linesLeft_ = kMaxQcLines;
+  size_t bytesLeft_;
+  int linesLeft_;
   bool full_ = false;  // the script has expanded as far as it may
   mutable TFolderNames listed_;  // folders listed for names in another letter case
 };
@@ -388,10 +395,11 @@ class QcParser {
 
 namespace {
 
-QcProject Parse(std::string_view text, const std::string& path, QcReading reading) {
+QcProject Parse(std::string_view text, const std::string& path, QcReading reading,
+                const QcLimits& limits = {}) {
   QcProject project;
   project.Path = AbsolutePath(path);
-  QcParser parser(project, reading);
+  QcParser parser(project, reading, limits);
   parser.Read(text, project.Path);
   parser.Finish();
   return project;
@@ -399,8 +407,8 @@ QcProject Parse(std::string_view text, const std::string& path, QcReading readin
 
 }  // namespace
 
-QcProject ParseQcText(std::string_view text, const std::string& path) {
-  return Parse(text, path, QcReading::Whole);
+QcProject ParseQcText(std::string_view text, const std::string& path, const QcLimits& limits) {
+  return Parse(text, path, QcReading::Whole, limits);
 }
 
 QcProject ReadQcFile(const std::string& path) {

@@ -33,6 +33,13 @@ struct QcProblem {
 inline constexpr int kMaxQcLines = 200000;
 inline constexpr size_t kMaxQcBytes = size_t{16} << 20;
 
+// The bounds a reading keeps to: the reader's own by default; the fuzzer passes smaller ones to
+// reach them at its pace.
+struct QcLimits {
+  int Lines = kMaxQcLines;
+  size_t Bytes = kMaxQcBytes;
+};
+
 // A command and its tokens as written (quotes removed), for the commands this reader does not
 // interpret, so nothing of the script is lost.
 struct QcCommand {
@@ -112,8 +119,9 @@ struct QcProject {
 QcProject ReadQcFile(const std::string& path);
 
 // The same from text already read: path names the script (for its folder and the problems);
-// includes are read from disk.
-QcProject ParseQcText(std::string_view text, const std::string& path);
+// includes are read from disk, within limits.
+QcProject ParseQcText(std::string_view text, const std::string& path,
+                      const QcLimits& limits = {});
 
 // The $cdtexture folders of the script at path and of the files it includes, resolved as
 // ReadQcFile resolves them, reading nothing else of the script (within the same limits): for

@@ -21,7 +21,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const QcProject project = ParseQcText(text, QcFuzzProjectFolder() + "/fuzz.qc");
+  const QcProject project = ParseQcText(text, QcFuzzProjectFolder() + "/fuzz.qc", kQcFuzzLimits);
   for (const QcSequence& sequence : project.Sequences) {
     Check(sequence.Paths.size() == sequence.Sources.size());
     Check(sequence.Exists.size() == sequence.Sources.size());
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // bound lets in: each reading counts all of its lines, the last one maybe cut short.
   size_t big = 0;
   for (const std::string& include : project.Includes) big += include.ends_with("/big.qci");
-  Check(big <= static_cast<size_t>(kMaxQcLines / kQcFuzzBigLines) + 1);
+  Check(big <= static_cast<size_t>(kQcFuzzLimits.Lines / kQcFuzzBigLines) + 1);
   Check(BodyChoices(project).size() == project.Bodies.size());
   return 0;
 }

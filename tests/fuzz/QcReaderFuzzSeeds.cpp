@@ -1,11 +1,12 @@
 // The .qc fuzz target as a plain test: every seed scripts/fuzz starts it from goes through the
-// target's own checks, and the seeds that include a big file hundreds of times reach the
-// reader's bound on what a script expands to.
+// target's own checks, and the seeds that include a file hundreds of times reach the bounds on
+// what a script expands to.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,16 +58,21 @@ TEST(QcReaderFuzzSeeds, EverySeedPassesTheTargetsChecks) {
   }
 }
 
-TEST(QcReaderFuzzSeeds, SeedsOfManyBigIncludesReachTheBound) {
+// Between them, the seeds reach the bound on bytes and the bound on lines.
+TEST(QcReaderFuzzSeeds, SeedsOfManyIncludesReachTheBounds) {
+  std::set<std::string> reached;
   for (const auto& entry : fs::directory_iterator(RIGMORA_QC_FUZZ_SEEDS)) {
     SCOPED_TRACE(entry.path().string());
     const QcProject project =
-        ParseQcText(Slurp(entry.path()), QcFuzzProjectFolder() + "/fuzz.qc");
+        ParseQcText(Slurp(entry.path()), QcFuzzProjectFolder() + "/fuzz.qc", kQcFuzzLimits);
     ASSERT_FALSE(project.Problems.empty());
-    EXPECT_EQ(project.Problems.back().Message,
-              "The script expands beyond " + std::to_string(kMaxQcLines) +
-                  " lines; the rest is not read.");
+    const std::string& message = project.Problems.back().Message;
+    EXPECT_TRUE(message == "The script expands beyond 65536 bytes; the rest is not read." ||
+                message == "The script expands beyond 4000 lines; the rest is not read.")
+        << message;
+    reached.insert(message);
   }
+  EXPECT_EQ(reached.size(), 2u);
 }
 
 }  // namespace
