@@ -68,8 +68,8 @@ Exact Turned(const Exact& v, double degrees) {
 
 // The root's movement from first to last on the extracted axes of the compiled model (0 on the
 // others).
-Exact Motion(const TSkeletonFrame& first, const TSkeletonFrame& last,
-             const std::vector<int>& roots, MotionAxes extract) {
+Exact Motion(const TSkeletonFrame& first, const TSkeletonFrame& last, const std::vector<int>& roots,
+             MotionAxes extract) {
   Exact motion;
   if (roots.empty() || !Has(first.Position, roots.front()) || !Has(last.Position, roots.front()))
     return motion;
@@ -183,8 +183,8 @@ void ShowAsCompiled(TSkeletonFrame& pose, int k, const TSkeletonFrameList& frame
   if (sequence.Loop && k == last) MatchLoopEnd(pose, frames[first], sequence.Extract);
   if (sequence.Extract.Any()) {
     // Loop matching keeps the extracted axes, so the movement is the same measured either way.
-    const Exact back =
-        Turned(Motion(frames[first], frames[last], roots, sequence.Extract), -sequence.Extract.Turn);
+    const Exact back = Turned(Motion(frames[first], frames[last], roots, sequence.Extract),
+                              -sequence.Extract.Turn);
     const double fraction = double(k - first) / double(last - first);
     const Exact step = {back.X * fraction, back.Y * fraction, back.Z * fraction};
     for (const int root : roots)

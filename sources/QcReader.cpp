@@ -68,20 +68,21 @@ std::string BeyondLimit(const std::string& limit) {
 
 std::string BytesText(size_t bytes) {
   return bytes % (size_t{1} << 20) == 0 ? std::to_string(bytes >> 20) + " MiB"
-                                         : std::to_string(bytes) + " bytes";
+                                        : std::to_string(bytes) + " bytes";
 }
 
 // The part of a file that fits what a script may still expand to.
 struct Allowance {
-  size_t Bytes = 0;  // bytes of the file kept, whole lines only
-  int Lines = 0;     // lines kept
+  size_t Bytes = 0;   // bytes of the file kept, whole lines only
+  int Lines = 0;      // lines kept
   std::string Limit;  // the problem when the file was cut short; empty when it fits
 };
 
 Allowance Allow(std::string_view text, size_t bytesLeft, int linesLeft, const QcLimits& limits) {
   Allowance allowed{text.size(), 0, {}};
   if (allowed.Bytes > bytesLeft) {
-    const size_t newline = bytesLeft == 0 ? std::string_view::npos : text.rfind('\n', bytesLeft - 1);
+    const size_t newline =
+        bytesLeft == 0 ? std::string_view::npos : text.rfind('\n', bytesLeft - 1);
     allowed.Bytes = newline == std::string_view::npos ? 0 : newline + 1;
     allowed.Limit = BeyondLimit(BytesText(limits.Bytes));
   }
@@ -246,8 +247,7 @@ class QcParser {
     const std::uintmax_t size = fs::file_size(found, ec);
     // A file bigger than what is left is not read at all: reading it would cost what the limit
     // is there to spare.
-    if (!ec && size > bytesLeft_)
-      return Full(file, line, BeyondLimit(BytesText(limits_.Bytes)));
+    if (!ec && size > bytesLeft_) return Full(file, line, BeyondLimit(BytesText(limits_.Bytes)));
     // An empty file has nothing to read, and files that tell no size (as some of the system's
     // own do) may never end.
     TFileBytes bytes;
@@ -272,8 +272,7 @@ class QcParser {
     std::error_code ec;
     // The compiler needs the folder only for textures a model names, so none of this stops it.
     if (found.empty()) {
-      Problem(command.File, command.Name.Line, "The texture folder is not there: " + path,
-              kGoesOn);
+      Problem(command.File, command.Name.Line, "The texture folder is not there: " + path, kGoesOn);
     } else if (IsLinkLoop(found)) {
       Problem(command.File, command.Name.Line,
               "The texture folder is a symbolic link loop: " + found, kGoesOn);
@@ -387,7 +386,7 @@ class QcParser {
   size_t commandProblems_ = 0;  // the first problem found since the command being read began
   size_t bytesLeft_;
   int linesLeft_;
-  bool full_ = false;  // the script has expanded as far as it may
+  bool full_ = false;            // the script has expanded as far as it may
   mutable TFolderNames listed_;  // folders listed for names in another letter case
 };
 

@@ -120,8 +120,7 @@ QcProject ReadQcFile(const std::string& path);
 
 // The same from text already read: path names the script (for its folder and the problems);
 // includes are read from disk, within limits.
-QcProject ParseQcText(std::string_view text, const std::string& path,
-                      const QcLimits& limits = {});
+QcProject ParseQcText(std::string_view text, const std::string& path, const QcLimits& limits = {});
 
 // The $cdtexture folders of the script at path and of the files it includes, resolved as
 // ReadQcFile resolves them, reading nothing else of the script (within the same limits): for

@@ -33,7 +33,7 @@ struct SequenceFileCheck {
   std::string Source;  // as written in the script
   std::string Path;    // resolved
   bool Exists = false;
-  bool Folder = false;  // not a file: Path names a folder
+  bool Folder = false;    // not a file: Path names a folder
   std::string ReadError;  // the reader's message when the file fails to read; empty otherwise
   int Frames = 0;         // the frames the sequence plays ("frame A B" within the file, else all)
   int Bound = 0;          // joints bound by name to the model's

@@ -94,8 +94,7 @@ std::string Sequence(const QcSequence& s) {
 std::string Rounded(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   // Values too big to scale have no decimals to round.
-  const double rounded =
-      std::isfinite(value * scale) ? std::round(value * scale) / scale : value;
+  const double rounded = std::isfinite(value * scale) ? std::round(value * scale) / scale : value;
   return Number(rounded == 0 ? 0.0 : rounded);  // no "-0"
 }
 
@@ -125,21 +124,21 @@ std::string FileCheck(const SequenceFileCheck& file, MotionAxes extract) {
                                                          Rounded(file.Motion.Y, 4) + "," +
                                                          Rounded(file.Motion.Z, 4) + "]"
                                                    : "null";
-  const std::string readError =
-      file.Folder ? "names a folder, not an SMD file" : file.ReadError;
+  const std::string readError = file.Folder ? "names a folder, not an SMD file" : file.ReadError;
   return "{\"source\":" + JsonString(file.Source) + ",\"exists\":" + Bool(file.Exists) +
-         ",\"readError\":" + TextOrNull(readError) +
-         ",\"frames\":" + std::to_string(file.Frames) + ",\"bound\":" + std::to_string(file.Bound) +
-         ",\"lacking\":" + Strings(file.Lacking) + ",\"dropped\":" + Strings(file.Dropped) +
-         ",\"parentsDiffer\":[" + parents + "],\"renumbered\":" + Strings(file.Renumbered) +
-         ",\"loopGap\":" + loop + ",\"motion\":" + motion + "}";
+         ",\"readError\":" + TextOrNull(readError) + ",\"frames\":" + std::to_string(file.Frames) +
+         ",\"bound\":" + std::to_string(file.Bound) + ",\"lacking\":" + Strings(file.Lacking) +
+         ",\"dropped\":" + Strings(file.Dropped) + ",\"parentsDiffer\":[" + parents +
+         "],\"renumbered\":" + Strings(file.Renumbered) + ",\"loopGap\":" + loop +
+         ",\"motion\":" + motion + "}";
 }
 
 // The file of a problem as the script's folder sees it, so the text does not depend on where
 // the project lies.
 std::string RelativeFile(const QcProblem& problem, const std::string& script) {
-  const std::filesystem::path relative = std::filesystem::path(problem.File).lexically_relative(
-      std::filesystem::path(script).parent_path());
+  const std::filesystem::path relative =
+      std::filesystem::path(problem.File)
+          .lexically_relative(std::filesystem::path(script).parent_path());
   return relative.empty() ? problem.File : relative.string();
 }
 

@@ -33,7 +33,7 @@ const std::string kUsageHint = kSynopsis + "Run rigmora-smd --help for what each
 
 const std::string kUsage =
     kSynopsis +
-"\n"
+    "\n"
     "Every command opens MODEL as the editor's File > Open does. MODEL is an SMD, or a .qc\n"
     "script: its first reference model ($body, or a $bodygroup's studio line) is read, and\n"
     "textures not beside it are looked for in the script's $cdtexture folders and in\n"
@@ -55,7 +55,10 @@ const std::string kUsage =
     "       sequence options and events, and the problems found ({file, line, message, stops}:\n"
     "       stops is true when the model compiler would stop on it). Exit status 0 when the\n"
     "       script was read, problems or not; 2 when it cannot be opened or is no regular file\n"
-    "       (a pipe or a device is refused at once).\n"
+    "       (a pipe or a device is refused at once). A script may expand, with its includes,\n"
+    "       to " +
+    std::to_string(kMaxQcLines) + " lines and " + std::to_string(kMaxQcBytes >> 20) +
+    " MiB; reading stops there, with a problem.\n"
     "check  reads the script's reference models and every sequence file and tells, sequence by\n"
     "       sequence, what the model compiler will make of them: joints bound by name, joints\n"
     "       dropped or given the reference pose, illegal parent bone replacements, joints\n"
@@ -104,7 +107,7 @@ struct GlobalOptions {
 GlobalOptions TakeGlobalOptions(std::vector<std::string>& args) {
   GlobalOptions options;
   std::erase_if(args, [&](const std::string& a) {
-    bool* flag = a == "--textures" ? &options.Textures
+    bool* flag = a == "--textures"   ? &options.Textures
                  : a == "--tolerant" ? &options.Tolerant
                  : a == "--by-name"  ? &options.ByName
                                      : nullptr;
@@ -155,8 +158,9 @@ QcProject ReadScript(const std::string& path) {
 // info and write: MODEL and each ANIM through the reader alone, then the summary or OUT.
 int RunDocumentCommand(const std::vector<std::string>& args, const GlobalOptions& options) {
   const bool write = args[0] == "write";
-  const std::vector<std::string> files =
-      Positional(args, write ? std::vector<std::string>{"OUT", "MODEL"} : std::vector<std::string>{"MODEL"}, true);
+  const std::vector<std::string> files = Positional(
+      args, write ? std::vector<std::string>{"OUT", "MODEL"} : std::vector<std::string>{"MODEL"},
+      true);
   const size_t firstModel = write ? 1 : 0;
   qInstallMessageHandler(DropQtMessages);
   TGLActor actor;

@@ -31,7 +31,8 @@ inline std::string QcFuzzProjectFolder() {
     std::ofstream(path / "inc.qci") << "$body inc a\n$cd sub\n";
     std::ofstream(path / "self.qci") << "$include self.qci\n";
     std::ofstream big(path / "big.qci");
-    for (int i = 0; i < kQcFuzzBigLines; ++i) big << "$hbox 0 \"bone " << i << "\" -1 -2 -3 1 2 3\n";
+    for (int i = 0; i < kQcFuzzBigLines; ++i)
+      big << "$hbox 0 \"bone " << i << "\" -1 -2 -3 1 2 3\n";
     std::ofstream lines(path / "lines.qci");
     for (int i = 0; i < 1000; ++i) lines << "$x\n";
     return path.string();

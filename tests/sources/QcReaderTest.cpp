@@ -362,9 +362,9 @@ TEST(QcReader, FoldersAndLinkLoopsAreToldForWhatTheyAre) {
   fs::create_directories(folder / "walk.smd");
   fs::create_directories(folder / "ref.smd");
   fs::create_symlink("loop", folder / "loop");
-  const QcProject project = ParseQcText(
-      "$body studio ref.smd\n$sequence walk walk.smd\n$cdtexture loop\n$include loop\n",
-      (folder / "model.qc").string());
+  const QcProject project =
+      ParseQcText("$body studio ref.smd\n$sequence walk walk.smd\n$cdtexture loop\n$include loop\n",
+                  (folder / "model.qc").string());
   const std::string dir = folder.string();
   const std::string script = dir + "/model.qc:";
   EXPECT_EQ(DescribeProblems(project.Problems),

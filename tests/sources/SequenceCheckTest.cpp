@@ -282,17 +282,17 @@ std::vector<int> SequencesOf(const std::vector<CheckLine>& lines) {
 // by the files' findings.
 TEST(SequenceCheck, TheScriptsOwnProblemsArePartOfTheReport) {
   const fs::path folder = FreshTempFolder("sequence-check-script");
-  const std::string script = WriteProjectScript(
-      folder,
-      "$include \"nothere.qci\"\n"
-      "$body studio \"P/reference\" $body weapon \"P/weapon\"\n"
-      "$cdtexture \"nofolder\"\n"
-      "$sequence idle \"P/anims/idle\" fps 15 loop\n"
-      "$sequence walk \"P/anims/walk\" frame 2 99\n"
-      "$sequence none fps 30\n"
-      "$sequence framed \"P/anims/walk\" frame 3 1\n"
-      "$sequence gone \"P/anims/gone\"\n"
-      "$modelname \"open.mdl\n");
+  const std::string script =
+      WriteProjectScript(folder,
+                         "$include \"nothere.qci\"\n"
+                         "$body studio \"P/reference\" $body weapon \"P/weapon\"\n"
+                         "$cdtexture \"nofolder\"\n"
+                         "$sequence idle \"P/anims/idle\" fps 15 loop\n"
+                         "$sequence walk \"P/anims/walk\" frame 2 99\n"
+                         "$sequence none fps 30\n"
+                         "$sequence framed \"P/anims/walk\" frame 3 1\n"
+                         "$sequence gone \"P/anims/gone\"\n"
+                         "$modelname \"open.mdl\n");
   const QcProject project = ReadQcFile(script);
   const ProjectCheck check = CheckSequences(project);
   const std::vector<CheckLine> lines = CheckReportLines(check);
@@ -316,17 +316,17 @@ TEST(SequenceCheck, TheScriptsOwnProblemsArePartOfTheReport) {
             }));
   EXPECT_EQ(Stops(lines), (std::vector<bool>{false, true, false, true, false, false, false, true,
                                              false, false, false, true, false, false}));
-  EXPECT_EQ(SequencesOf(lines),
-            (std::vector<int>{-1, -1, -1, -1, 0, 1, 2, 2, 3, 3, 4, 4, -1, -1}));
+  EXPECT_EQ(SequencesOf(lines), (std::vector<int>{-1, -1, -1, -1, 0, 1, 2, 2, 3, 3, 4, 4, -1, -1}));
   EXPECT_TRUE(check.StopsCompiler());
   EXPECT_TRUE(check.Sequences[2].StopsCompiler());
-  EXPECT_FALSE(check.Sequences[3].StopsCompiler());  // a range that plays the whole file
+  EXPECT_FALSE(check.Sequences[3].StopsCompiler());     // a range that plays the whole file
   EXPECT_EQ(check.Sequences[1].Files.at(0).Frames, 3);  // frames 2..4 of 5
 
   // Problems the compiler goes on with leave a clean script clean.
-  const ProjectCheck going = CheckSequences(ReadQcFile(WriteProjectScript(
-      folder, "$body studio \"P/reference\"\n$cdtexture \"nofolder\"\n$scale 2\n"
-              "$sequence idle \"P/anims/idle\" frame -5 -1\n")));
+  const ProjectCheck going = CheckSequences(ReadQcFile(
+      WriteProjectScript(folder,
+                         "$body studio \"P/reference\"\n$cdtexture \"nofolder\"\n$scale 2\n"
+                         "$sequence idle \"P/anims/idle\" frame -5 -1\n")));
   EXPECT_FALSE(going.StopsCompiler());
   fs::remove_all(folder);
 }

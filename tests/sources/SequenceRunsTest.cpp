@@ -1,5 +1,3 @@
-#include "sources/SequenceRuns.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,7 @@
 
 #include "document/Skeleton.h"
 #include "sources/SequenceList.h"
+#include "sources/SequenceRuns.h"
 
 namespace {
 

@@ -227,8 +227,8 @@ TEST(RigmoraSmdCheck, AScriptThatIsNoRegularFileIsRefusedAtOnce) {
       {"/dev/stdin", "cat " + ShellQuoted(script) + " | "},
   };
   for (const auto& [path, setup] : scripts)
-    for (const auto& args : {std::vector<std::string>{"qc", path}, {"check", path},
-                             {"check", "--json", path}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"qc", path}, {"check", path}, {"check", "--json", path}}) {
       const ToolRun run = RunTool(args, setup);
       EXPECT_EQ(run.status, 2) << path;
       EXPECT_EQ(run.err, "rigmora-smd: \"" + path + "\" is not a regular file.\n");
@@ -241,9 +241,8 @@ TEST(RigmoraSmdCheck, AScriptThatIsNoRegularFileIsRefusedAtOnce) {
 TEST(RigmoraSmdCheck, TheScriptsOwnProblemsThatStopTheCompilerStopTheCheck) {
   const fs::path folder = FreshTempFolder("tool-script-problems");
   const std::string project = kCompiler + "/project/";
-  const std::string model = "$body studio \"" + project + "reference\"\n$body weapon \"" +
-                            project + "weapon\"\n$sequence idle \"" + project +
-                            "anims/idle\" fps 15 loop\n";
+  const std::string model = "$body studio \"" + project + "reference\"\n$body weapon \"" + project +
+                            "weapon\"\n$sequence idle \"" + project + "anims/idle\" fps 15 loop\n";
   const struct {
     std::string line;  // the script's fourth line
     int status;
@@ -275,9 +274,9 @@ TEST(RigmoraSmdCheck, TheScriptsOwnProblemsThatStopTheCompilerStopTheCheck) {
     if (!c.report.empty()) {
       EXPECT_NE(text.out.find("\n" + c.report + "\n"), std::string::npos) << c.line << text.out;
     }
-    EXPECT_EQ(text.out.find("The script has 1 problem that stops the compiler.\n") !=
-                  std::string::npos,
-              c.status == 1)
+    EXPECT_EQ(
+        text.out.find("The script has 1 problem that stops the compiler.\n") != std::string::npos,
+        c.status == 1)
         << c.line << text.out;
     const ToolRun json = RunTool({"check", "--json", script});
     EXPECT_EQ(json.status, c.status) << c.line;
