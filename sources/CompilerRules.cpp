@@ -1,6 +1,7 @@
 #include "sources/CompilerRules.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -12,19 +13,32 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string TwoDecimals(double value) {
-  if (std::fabs(value) < 0.005) value = 0;  // no "-0.00"
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
 bool Has(const TAffineVectorList& list, int entry) {
   return entry >= 0 && static_cast<size_t>(entry) < list.size();
 }
 
+// Positions are worked on in double: differences and turns of floats near the float range's ends
+// would overflow to infinities (and then to NaN) in float.
+struct Exact {
+  double X = 0, Y = 0, Z = 0;
+};
+
+Exact Widened(const TAffineVector& v) { return {v.X, v.Y, v.Z}; }
+
+Exact Minus(const Exact& a, const Exact& b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
+
+// A float as near value as floats go: beyond their range, their largest of value's sign (values
+// worked out from finite floats are finite in double, but a float is what the document keeps).
+float Narrowed(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<float>(std::clamp(value, double(-FLT_MAX), double(FLT_MAX)));
+}
+
+TAffineVector Narrowed(const Exact& v) { return {Narrowed(v.X), Narrowed(v.Y), Narrowed(v.Z)}; }
+
 // The component of v on axis 0, 1 or 2.
-float& Component(TAffineVector& v, int axis) { return axis == 0 ? v.X : axis == 1 ? v.Y : v.Z; }
+double& Component(Exact& v, int axis) { return axis == 0 ? v.X : axis == 1 ? v.Y : v.Z; }
+double Component(const Exact& v, int axis) { return axis == 0 ? v.X : axis == 1 ? v.Y : v.Z; }
 float Component(const TAffineVector& v, int axis) {
   return axis == 0 ? v.X : axis == 1 ? v.Y : v.Z;
 }
@@ -46,10 +60,25 @@ std::pair<double, double> CosSin(double degrees) {
 }
 
 // v in the compiled model's axes: turned about Z by degrees (or back, by -degrees).
-TAffineVector Turned(const TAffineVector& v, double degrees) {
+Exact Turned(const Exact& v, double degrees) {
   if (degrees == 0) return v;
   const auto [c, s] = CosSin(degrees);
-  return {static_cast<float>(c * v.X - s * v.Y), static_cast<float>(s * v.X + c * v.Y), v.Z};
+  return {c * v.X - s * v.Y, s * v.X + c * v.Y, v.Z};
+}
+
+// The root's movement from first to last on the extracted axes of the compiled model (0 on the
+// others).
+Exact Motion(const TSkeletonFrame& first, const TSkeletonFrame& last, const std::vector<int>& roots,
+             MotionAxes extract) {
+  Exact motion;
+  if (roots.empty() || !Has(first.Position, roots.front()) || !Has(last.Position, roots.front()))
+    return motion;
+  const int root = roots.front();
+  const Exact delta =
+      Turned(Minus(Widened(last.Position[root]), Widened(first.Position[root])), extract.Turn);
+  for (int axis = 0; axis < 3; ++axis)
+    if (Extracted(extract, axis)) Component(motion, axis) = Component(delta, axis);
+  return motion;
 }
 
 // The angle in degrees of the rotation taking a to b. Worked out from the two matrices'
@@ -95,7 +124,16 @@ CompiledSequence CompiledOf(const QcSequence& sequence) {
   return compiled;
 }
 
+std::string DecimalText(double value, int decimals) {
+  if (!std::isfinite(value)) return "out of range";
+  if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0.00"
+  char text[400];  // the largest double has 309 digits
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
 std::string FpsText(double fps) {
+  if (!std::isfinite(fps)) return "out of range fps";  // scripts give finite speeds only
   char text[40];
   std::snprintf(text, sizeof text, "%g fps", fps);
   return text;
@@ -118,14 +156,7 @@ std::vector<int> RootEntries(const TSkeleton& skeleton) {
 
 TAffineVector LinearMotion(const TSkeletonFrame& first, const TSkeletonFrame& last,
                            const std::vector<int>& roots, MotionAxes extract) {
-  TAffineVector motion;
-  if (roots.empty() || !Has(first.Position, roots.front()) || !Has(last.Position, roots.front()))
-    return motion;
-  const TAffineVector delta =
-      Turned(Sub(last.Position[roots.front()], first.Position[roots.front()]), extract.Turn);
-  for (int axis = 0; axis < 3; ++axis)
-    if (Extracted(extract, axis)) Component(motion, axis) = Component(delta, axis);
-  return motion;
+  return Narrowed(Motion(first, last, roots, extract));
 }
 
 void MatchLoopEnd(TSkeletonFrame& last, const TSkeletonFrame& first, MotionAxes extract) {
@@ -137,11 +168,11 @@ void MatchLoopEnd(TSkeletonFrame& last, const TSkeletonFrame& first, MotionAxes 
       last.Position[i] = first.Position[i];
       continue;
     }
-    TAffineVector kept = Turned(last.Position[i], extract.Turn);
-    const TAffineVector start = Turned(first.Position[i], extract.Turn);
+    Exact kept = Turned(Widened(last.Position[i]), extract.Turn);
+    const Exact start = Turned(Widened(first.Position[i]), extract.Turn);
     for (int axis = 0; axis < 3; ++axis)
       if (!Extracted(extract, axis)) Component(kept, axis) = Component(start, axis);
-    last.Position[i] = Turned(kept, -extract.Turn);
+    last.Position[i] = Narrowed(Turned(kept, -extract.Turn));
   }
   last.FlushLocalMatrices();
 }
@@ -152,11 +183,13 @@ void ShowAsCompiled(TSkeletonFrame& pose, int k, const TSkeletonFrameList& frame
   if (sequence.Loop && k == last) MatchLoopEnd(pose, frames[first], sequence.Extract);
   if (sequence.Extract.Any()) {
     // Loop matching keeps the extracted axes, so the movement is the same measured either way.
-    const TAffineVector motion = LinearMotion(frames[first], frames[last], roots, sequence.Extract);
-    const float fraction = static_cast<float>(k - first) / static_cast<float>(last - first);
-    const TAffineVector step = Scaled(Turned(motion, -sequence.Extract.Turn), fraction);
+    const Exact back = Turned(Motion(frames[first], frames[last], roots, sequence.Extract),
+                              -sequence.Extract.Turn);
+    const double fraction = double(k - first) / double(last - first);
+    const Exact step = {back.X * fraction, back.Y * fraction, back.Z * fraction};
     for (const int root : roots)
-      if (Has(pose.Position, root)) pose.Position[root] = Sub(pose.Position[root], step);
+      if (Has(pose.Position, root))
+        pose.Position[root] = Narrowed(Minus(Widened(pose.Position[root]), step));
   }
   pose.FlushLocalMatrices();
 }
@@ -170,12 +203,11 @@ LoopGap MeasureLoopGap(const TSkeletonFrame& first, const TSkeletonFrame& last,
   LoopGap gap;
   const size_t positions = std::min(last.Position.size(), first.Position.size());
   for (size_t i = 0; i < positions; ++i) {
-    const TAffineVector end = Turned(last.Position[i], extract.Turn);
-    const TAffineVector start = Turned(first.Position[i], extract.Turn);
+    const Exact end = Turned(Widened(last.Position[i]), extract.Turn);
+    const Exact start = Turned(Widened(first.Position[i]), extract.Turn);
     for (int axis = 0; axis < 3; ++axis) {
       if (Extracted(extract, axis)) continue;
-      const double difference =
-          std::fabs(double(Component(end, axis)) - double(Component(start, axis)));
+      const double difference = std::fabs(Component(end, axis) - Component(start, axis));
       if (difference > gap.Position) {
         gap.Position = difference;
         gap.PositionJoint = static_cast<int>(i);
@@ -198,7 +230,7 @@ std::string MotionText(const TAffineVector& motion, MotionAxes extract) {
   const char* const names[] = {"X", "Y", "Z"};
   for (int axis = 0; axis < 3; ++axis) {
     if (!Extracted(extract, axis)) continue;
-    const std::string amount = TwoDecimals(Component(motion, axis));
+    const std::string amount = DecimalText(Component(motion, axis), 2);
     text += text.empty() ? "moves " + amount + " units in " + names[axis]
                          : ", " + amount + " in " + names[axis];
   }

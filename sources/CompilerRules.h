@@ -45,7 +45,12 @@ struct CompiledSequence {
 MotionAxes ExtractedAxes(const QcSequence& sequence);
 CompiledSequence CompiledOf(const QcSequence& sequence);
 
-// A sequence's speed as the editor writes it: "30 fps", "12.5 fps".
+// value with decimals places ("48.00", never "-0.00"); "out of range" for a value that is not
+// finite, so no report ever prints "nan" or "inf".
+std::string DecimalText(double value, int decimals);
+
+// A sequence's speed as the editor writes it: "30 fps", "12.5 fps" ("out of range fps" for a
+// speed that is not finite).
 std::string FpsText(double fps);
 
 // The status bar's text for a sequence: "NAME  30 fps  loop  LX" (two blanks between the parts;
@@ -58,13 +63,14 @@ std::vector<int> RootEntries(const TSkeleton& skeleton);
 
 // The root's straight-line movement from first to last, in the compiled model's axes: the first
 // root entry's position in last minus in first, turned by extract.Turn, on the extracted axes
-// only (0 on the others).
+// only (0 on the others). Worked out in double and always finite: a movement beyond the float
+// range is the largest float of its sign.
 TAffineVector LinearMotion(const TSkeletonFrame& first, const TSkeletonFrame& last,
                            const std::vector<int>& roots, MotionAxes extract);
 
 // The loop's last frame as the compiler writes it: every joint's rotation is first's, and every
 // joint's position is first's on the compiled model's axes not extracted (extracted axes keep
-// last's values).
+// last's values), kept finite as LinearMotion is.
 // Entries only one of the frames has are left as they are.
 void MatchLoopEnd(TSkeletonFrame& last, const TSkeletonFrame& first, MotionAxes extract);
 
@@ -78,8 +84,8 @@ void ShowAsCompiled(TSkeletonFrame& pose, int k, const TSkeletonFrameList& frame
 
 // How far a loop's last frame is from its first, over every joint, as MatchLoopEnd would
 // change it: the largest position component difference on the compiled model's axes not
-// extracted, and the
-// largest angle between rotations in degrees, with the bone ids where they were found (-1: none).
+// extracted (in double, so always finite), and the largest angle between rotations in degrees,
+// with the bone ids where they were found (-1: none).
 struct LoopGap {
   double Position = 0;
   int PositionJoint = -1;

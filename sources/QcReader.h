@@ -16,6 +16,28 @@ struct QcProblem {
   std::string File;
   int Line = 0;
   std::string Message;
+  // The model compiler would stop on it: a file it cannot open, a command without what it needs,
+  // a quote or block never closed. Other problems (text it skips, a folder it may not need, this
+  // reader's own limits) are worth hearing about but stop nothing.
+  bool Stops = false;
+  // It concerns the SMD file of a $body or $sequence (missing, or a folder), which a check that
+  // reads those files finds and reports on its own.
+  bool AboutSmd = false;
+  // The $sequence it was found in (an index into QcProject::Sequences), or -1.
+  int Sequence = -1;
+};
+
+// What a script may expand to, counting the script and each file it includes every time it is
+// included: far beyond any real project, yet a script that includes a big file a thousand times
+// costs seconds and megabytes instead of gigabytes. Reading stops there, with a problem.
+inline constexpr int kMaxQcLines = 200000;
+inline constexpr size_t kMaxQcBytes = size_t{16} << 20;
+
+// The bounds a reading keeps to: the reader's own by default; the fuzzer passes smaller ones to
+// reach them at its pace.
+struct QcLimits {
+  int Lines = kMaxQcLines;
+  size_t Bytes = kMaxQcBytes;
 };
 
 // A command and its tokens as written (quotes removed), for the commands this reader does not
@@ -53,7 +75,9 @@ struct QcSequence {
   std::vector<bool> Exists;          // one per path
   std::optional<double> Fps;         // "fps N"; the compiler's default is 30
   bool Loop = false;
-  std::optional<int> FirstFrame;     // "frame A B"
+  // "frame A B" as written; a range that ends before it starts, or below frame 0, is a problem
+  // of the script and plays the whole file (see PlayedRange).
+  std::optional<int> FirstFrame;
   std::optional<int> LastFrame;
   std::vector<std::string> Motion;   // motion flags as written, upper case (LX, LY, LZ, X, XR, ...)
   std::string Activity;              // e.g. ACT_IDLE
@@ -89,12 +113,20 @@ struct QcProject {
 // Reads the script at path and every file it includes. Paths in the script ($include, $cd,
 // $cdtexture, $body, $sequence) are relative to the opened script's folder, also inside an
 // included file; $cd changes the folder later model and sequence files are relative to. A
-// script that cannot be read at all gives a project with one problem and nothing else.
+// script that cannot be read at all (missing, or not a regular file) gives a project with one
+// problem and nothing else. A NUL byte reads as a blank; what lies beyond kMaxQcLines or
+// kMaxQcBytes is not read; each is a problem.
 QcProject ReadQcFile(const std::string& path);
 
 // The same from text already read: path names the script (for its folder and the problems);
-// includes are read from disk.
-QcProject ParseQcText(std::string_view text, const std::string& path);
+// includes are read from disk, within limits.
+QcProject ParseQcText(std::string_view text, const std::string& path, const QcLimits& limits = {});
+
+// The $cdtexture folders of the script at path and of the files it includes, resolved as
+// ReadQcFile resolves them, reading nothing else of the script (within the same limits): for
+// looking at scripts near an SMD. Empty when the script cannot be read. Never throws
+// EDocumentError.
+std::vector<std::string> ReadQcTextureFolders(const std::string& path);
 
 // True when path ends in ".qc" (any letter case).
 bool IsQcPath(std::string_view path);

@@ -36,10 +36,13 @@ std::optional<int> ParseInteger(const std::string& text) {
   return static_cast<int>(*value);
 }
 
+using Complaint = std::function<void(int line, std::string message)>;
+
 class SequenceTokens {
  public:
-  SequenceTokens(const std::vector<QcToken>& tokens, QcSequence& sequence)
-      : t_(tokens), s_(sequence) {}
+  SequenceTokens(const std::vector<QcToken>& tokens, QcSequence& sequence,
+                 const Complaint& complain)
+      : t_(tokens), s_(sequence), complain_(complain) {}
 
   bool Read() {
     size_t i = 0;
@@ -110,6 +113,7 @@ class SequenceTokens {
     if (word == "frame" && Integer(i + 1) && Integer(i + 2)) {
       s_.FirstFrame = Integer(i + 1);
       s_.LastFrame = Integer(i + 2);
+      FrameRangeProblem(t_[i].Line);
       return i + 3;
     }
     if (word == "blend" && i + 1 < t_.size() && !IsBrace(t_[i + 1]) && Number(i + 2) &&
@@ -152,8 +156,21 @@ class SequenceTokens {
     return i + 1;
   }
 
+  // A range that can hold no frame of any file; PlayedRange then plays the whole file.
+  void FrameRangeProblem(int line) const {
+    const int first = *s_.FirstFrame, last = *s_.LastFrame;
+    const std::string range =
+        "\"frame " + std::to_string(first) + " " + std::to_string(last) + "\"";
+    if (last < first) {
+      complain_(line, range + " ends before it starts: the whole file is played.");
+    } else if (last < 0) {
+      complain_(line, range + " lies below frame 0: the whole file is played.");
+    }
+  }
+
   const std::vector<QcToken>& t_;
   QcSequence& s_;
+  const Complaint& complain_;
 };
 
 }  // namespace
@@ -172,6 +189,7 @@ std::optional<double> ParseQcNumber(const std::string& text) {
   return value;
 }
 
-bool ReadSequenceTokens(const std::vector<QcToken>& tokens, QcSequence& sequence) {
-  return SequenceTokens(tokens, sequence).Read();
+bool ReadSequenceTokens(const std::vector<QcToken>& tokens, QcSequence& sequence,
+                        const Complaint& complain) {
+  return SequenceTokens(tokens, sequence, complain).Read();
 }

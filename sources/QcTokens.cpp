@@ -2,17 +2,26 @@
 
 namespace {
 
+// A NUL byte is a blank too: it must neither end the script unseen nor join two words.
 bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
 }
 
 }  // namespace
+
+void QcTokenizer::NulMet(int line) {
+  if (nulMet_) return;
+  nulMet_ = true;
+  complain_(line, "A NUL byte (code 0) is read as a blank here, as is any later one in the file.",
+            false);
+}
 
 void QcTokenizer::SkipBlanksAndComments() {
   while (at_ < text_.size()) {
     const char c = text_[at_];
     if (IsBlank(c)) {
       if (c == '\n') ++line_;
+      if (c == '\0') NulMet(line_);
       ++at_;
     } else if (text_.substr(at_, 2) == "//") {
       const size_t end = text_.find('\n', at_);
@@ -25,7 +34,8 @@ void QcTokenizer::SkipBlanksAndComments() {
         if (text_[k] == '\n') ++line_;
       at_ = stop;
       if (end == std::string_view::npos)
-        complain_(opened, "The comment \"/*\" is never closed: the rest of the file is skipped.");
+        complain_(opened, "The comment \"/*\" is never closed: the rest of the file is skipped.",
+                  false);
     } else {
       return;
     }
@@ -51,11 +61,16 @@ bool QcTokenizer::Next(QcToken& token) {
     while (end < text_.size() && text_[end] != '"' && text_[end] != '\n') ++end;
     token.Text.assign(text_.substr(start, end - start));
     if (!token.Text.empty() && token.Text.back() == '\r') token.Text.pop_back();
+    for (char& k : token.Text)
+      if (k == '\0') {
+        NulMet(line_);
+        k = ' ';
+      }
     if (end < text_.size() && text_[end] == '"') {
       at_ = end + 1;
     } else {
       at_ = end;
-      complain_(line_, "A quote is not closed on its line.");
+      complain_(line_, "A quote is not closed on its line.", true);
     }
     return true;
   }

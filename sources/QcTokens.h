@@ -6,7 +6,8 @@
 #include <utility>
 
 // The words of a .qc script, one at a time: bare words, quoted words (quotes removed) and the
-// braces of blocks, with "//" and "/* */" comments skipped.
+// braces of blocks, with "//" and "/* */" comments skipped. A NUL byte reads as a blank, in a
+// quoted word too.
 enum class QcTokenKind { Word, Quoted, Open, Close };
 
 struct QcToken {
@@ -17,9 +18,11 @@ struct QcToken {
 
 class QcTokenizer {
  public:
-  // complain receives the line and message of a comment or quote that is never closed; the
-  // tokenizer then takes the rest of the text (comment) or of the line (quote) as closed.
-  QcTokenizer(std::string_view text, std::function<void(int, std::string)> complain)
+  // complain receives the line and message of a comment or quote that is never closed (the
+  // tokenizer then takes the rest of the text, or of the line, as closed), and of the first NUL
+  // byte outside comments; stops tells whether the model compiler would stop on it.
+  using Complaint = std::function<void(int line, std::string message, bool stops)>;
+  QcTokenizer(std::string_view text, Complaint complain)
       : text_(text), complain_(std::move(complain)) {}
 
   // The next token, or false at the end of the text. Each byte is looked at once.
@@ -27,9 +30,11 @@ class QcTokenizer {
 
  private:
   void SkipBlanksAndComments();
+  void NulMet(int line);
 
   std::string_view text_;
-  std::function<void(int, std::string)> complain_;
+  Complaint complain_;
   size_t at_ = 0;
   int line_ = 1;
+  bool nulMet_ = false;
 };

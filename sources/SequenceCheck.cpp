@@ -1,7 +1,6 @@
 #include "sources/SequenceCheck.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
@@ -106,10 +105,20 @@ std::string ParentChangeText(const ParentChange& change, const std::string& mode
          ParentText(change.FileParent) + " here, " + before + " in " + model;
 }
 
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+std::string FolderText(const std::string& path) {
+  return "names a folder, not an SMD file: " + path;
+}
+
 void ReadBody(const QcBody& body, bool first, const CheckSettings& settings, ModelSkeleton& model,
               ProjectCheck& check) {
   if (!body.Exists) {
-    check.BodyProblems.push_back({body.Source, body.Path, "missing file"});
+    check.BodyProblems.push_back(
+        {body.Source, body.Path, IsFolder(body.Path) ? FolderText(body.Path) : "missing file"});
     return;
   }
   TGLActor actor;
@@ -141,7 +150,10 @@ SequenceFileCheck CheckFile(const QcSequence& sequence, size_t file,
   check.Source = sequence.Sources[file];
   check.Path = file < sequence.Paths.size() ? sequence.Paths[file] : std::string();
   check.Exists = file < sequence.Exists.size() && sequence.Exists[file];
-  if (!check.Exists) return check;
+  if (!check.Exists) {
+    check.Folder = IsFolder(check.Path);
+    return check;
+  }
   // Read with the file's own skeleton: an empty mesh lets an animation in, and with no bones yet
   // the reader takes the file's nodes.
   TGLActor actor;
@@ -207,6 +219,22 @@ SequenceFileCheck CheckFile(const QcSequence& sequence, size_t file,
 
 // ---- the report ----
 
+bool AnyStops(const std::vector<QcProblem>& problems) {
+  return std::any_of(problems.begin(), problems.end(),
+                     [](const QcProblem& problem) { return problem.Stops; });
+}
+
+// The script's problems that stop the compiler, its sequences' included.
+size_t StoppingScriptProblems(const ProjectCheck& check) {
+  const auto stopping = [](const std::vector<QcProblem>& problems) {
+    return static_cast<size_t>(std::count_if(problems.begin(), problems.end(),
+                                             [](const QcProblem& p) { return p.Stops; }));
+  };
+  size_t count = stopping(check.ScriptProblems);
+  for (const SequenceCheck& sequence : check.Sequences) count += stopping(sequence.Problems);
+  return count;
+}
+
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
@@ -215,12 +243,6 @@ std::string Joined(const std::vector<std::string>& names) {
 
 std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
 }
 
 
@@ -242,9 +264,9 @@ std::string LoopText(const SequenceFileCheck& file) {
   const LoopGap& gap = *file.Loop;
   std::string where;
   if (gap.Position > kLoopPositionTolerance)
-    where = Fixed(gap.Position, 2) + " units at " + JointName(file, gap.PositionJoint);
+    where = DecimalText(gap.Position, 2) + " units at " + JointName(file, gap.PositionJoint);
   if (gap.Degrees > kLoopRotationToleranceDegrees)
-    where += (where.empty() ? "" : ", ") + Fixed(gap.Degrees, 1) + "\u00B0 at " +
+    where += (where.empty() ? "" : ", ") + DecimalText(gap.Degrees, 1) + "\u00B0 at " +
              JointName(file, gap.RotationJoint);
   return "the loop will jump (" + where + ")";
 }
@@ -273,6 +295,7 @@ void AddFileLines(const SequenceCheck& sequence, const SequenceFileCheck& file,
   auto add = [&](const std::string& text, bool stops = false) {
     lines.push_back({sequence.Index, "  " + text, stops});
   };
+  if (file.Folder) return add(prefix + FolderText(file.Path), true);
   if (!file.Exists) return add("missing file: " + name, true);
   if (!file.ReadError.empty()) return add(prefix + "cannot be read: " + file.ReadError, true);
   if (sequence.Compiled.Extract.Any())
@@ -294,14 +317,16 @@ void AddFileLines(const SequenceCheck& sequence, const SequenceFileCheck& file,
 // What the summary counts of a sequence.
 struct SequenceKinds {
   bool Missing = false, Unreadable = false, ParentDiffers = false, Jumps = false,
-       Renumbered = false, JointsDiffer = false;
+       Renumbered = false, JointsDiffer = false, ScriptProblems = false;
   bool Clean() const {
-    return !Missing && !Unreadable && !ParentDiffers && !Jumps && !Renumbered && !JointsDiffer;
+    return !Missing && !Unreadable && !ParentDiffers && !Jumps && !Renumbered && !JointsDiffer &&
+           !ScriptProblems;
   }
 };
 
 SequenceKinds KindsOf(const SequenceCheck& sequence) {
   SequenceKinds kinds;
+  kinds.ScriptProblems = !sequence.Problems.empty();
   for (const SequenceFileCheck& file : sequence.Files) {
     kinds.Missing |= !file.Exists;
     kinds.Unreadable |= file.Exists && !file.ReadError.empty();
@@ -338,13 +363,14 @@ std::string SummaryText(const ProjectCheck& check) {
 }  // namespace
 
 bool SequenceCheck::StopsCompiler() const {
-  return std::any_of(Files.begin(), Files.end(), [](const SequenceFileCheck& file) {
-    return !file.Exists || !file.ReadError.empty() || !file.ParentsDiffer.empty();
-  });
+  return AnyStops(Problems) ||
+         std::any_of(Files.begin(), Files.end(), [](const SequenceFileCheck& file) {
+           return !file.Exists || !file.ReadError.empty() || !file.ParentsDiffer.empty();
+         });
 }
 
 bool ProjectCheck::StopsCompiler() const {
-  return !BodyProblems.empty() ||
+  return !BodyProblems.empty() || AnyStops(ScriptProblems) ||
          std::any_of(Sequences.begin(), Sequences.end(),
                      [](const SequenceCheck& sequence) { return sequence.StopsCompiler(); });
 }
@@ -352,6 +378,9 @@ bool ProjectCheck::StopsCompiler() const {
 ProjectCheck CheckSequences(const QcProject& project, const CheckSettings& settings) {
   ProjectCheck check;
   check.Script = project.Path;
+  // Problems about SMD files are found again, and told, when the files are read below.
+  for (const QcProblem& problem : project.Problems)
+    if (!problem.AboutSmd && problem.Sequence < 0) check.ScriptProblems.push_back(problem);
   int total = static_cast<int>(project.Bodies.size());
   for (const QcSequence& sequence : project.Sequences)
     total += static_cast<int>(sequence.Sources.size());
@@ -377,6 +406,9 @@ ProjectCheck CheckSequences(const QcProject& project, const CheckSettings& setti
     result.Name = sequence.Name;
     result.Compiled = CompiledOf(sequence);
     result.MotionFlags = sequence.Motion;
+    for (const QcProblem& problem : project.Problems)
+      if (!problem.AboutSmd && problem.Sequence == static_cast<int>(s))
+        result.Problems.push_back(problem);
     for (size_t f = 0; f < sequence.Sources.size(); ++f) {
       ThrowIfCancelled(settings);
       result.Files.push_back(
@@ -395,14 +427,25 @@ std::vector<CheckLine> CheckReportLines(const ProjectCheck& check) {
                        Counted(check.ModelJoints.size(), "joint", "joints") +
                        " (those its vertices use, with their parents)",
                    false});
+  for (const QcProblem& problem : check.ScriptProblems)
+    lines.push_back({-1, QcProblemText(problem, check.Script), problem.Stops});
   for (const BodyProblem& problem : check.BodyProblems)
     lines.push_back(
         {-1, "reference model " + ShownName(problem.Source, problem.Path) + ": " + problem.Message,
          true});
   for (const SequenceCheck& sequence : check.Sequences) {
     lines.push_back({sequence.Index, HeaderText(sequence), false});
+    for (const QcProblem& problem : sequence.Problems)
+      lines.push_back({sequence.Index, "  " + QcProblemText(problem, check.Script), problem.Stops});
     for (const SequenceFileCheck& file : sequence.Files) AddFileLines(sequence, file, lines);
   }
+  // The sequences' summary says nothing of the script itself: its problems that stop the
+  // compiler are counted on a line of their own.
+  if (const size_t stopping = StoppingScriptProblems(check); stopping > 0)
+    lines.push_back({-1,
+                     "The script has " + Counted(stopping, "problem", "problems") + " that " +
+                         (stopping == 1 ? "stops" : "stop") + " the compiler.",
+                     false});
   lines.push_back({-1, SummaryText(check), false});
   return lines;
 }

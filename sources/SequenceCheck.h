@@ -33,6 +33,7 @@ struct SequenceFileCheck {
   std::string Source;  // as written in the script
   std::string Path;    // resolved
   bool Exists = false;
+  bool Folder = false;    // not a file: Path names a folder
   std::string ReadError;  // the reader's message when the file fails to read; empty otherwise
   int Frames = 0;         // the frames the sequence plays ("frame A B" within the file, else all)
   int Bound = 0;          // joints bound by name to the model's
@@ -57,11 +58,15 @@ struct SequenceCheck {
   CompiledSequence Compiled;
   std::vector<std::string> MotionFlags;  // as written
   std::vector<SequenceFileCheck> Files;
-  // A missing file, one that fails to read, or a parent that differs.
+  // The script's problems found in the sequence's own command (a "frame A B" that ends before it
+  // starts, no file named, ...), those about its files left to Files.
+  std::vector<QcProblem> Problems;
+  // A missing file, one that fails to read, a parent that differs, or a problem of its command
+  // that stops the compiler.
   bool StopsCompiler() const;
 };
 
-// A reference model of the script that cannot be used: missing or failing to read.
+// A reference model of the script that cannot be used: missing, a folder, or failing to read.
 struct BodyProblem {
   std::string Source;
   std::string Path;
@@ -76,7 +81,11 @@ struct ProjectCheck {
   // The opened model's joints (the script's first reference model), for Renumbered.
   std::vector<CheckedJoint> FirstBodyJoints;
   std::vector<BodyProblem> BodyProblems;
+  // The script's problems that belong to no sequence (a missing $include, an unclosed quote,
+  // ...), those about its SMD files left to BodyProblems and the sequences' Files.
+  std::vector<QcProblem> ScriptProblems;
   std::vector<SequenceCheck> Sequences;
+  // A body problem, a script problem that stops the compiler, or a sequence that stops it.
   bool StopsCompiler() const;
 };
 
@@ -94,8 +103,10 @@ ProjectCheck CheckSequences(const QcProject& project, const CheckSettings& setti
 
 // One line of the report. Sequence is the index into ProjectCheck::Sequences the line belongs to
 // (-1 for the lines about the whole script); Stops marks a finding that stops the compiler.
-// A sequence's first line names it and its frames, speed and flags; its findings follow,
-// indented by two blanks.
+// The script's own problems come first ("FILE:LINE: MESSAGE", the file relative to the script's
+// folder), then the reference models'. A sequence's first line names it and its frames, speed
+// and flags; its problems and findings follow, indented by two blanks. A line counting the
+// script's problems that stop the compiler (when it has any) and a summary line end it.
 struct CheckLine {
   int Sequence = -1;
   std::string Text;

@@ -43,10 +43,13 @@ std::optional<int> CountSmdFrames(const std::string& path) {
 }
 
 std::pair<int, int> PlayedRange(const QcSequence& sequence, int count) {
-  if (sequence.FirstFrame && sequence.LastFrame && *sequence.FirstFrame >= 0 &&
-      *sequence.LastFrame >= *sequence.FirstFrame && *sequence.LastFrame < count)
-    return {*sequence.FirstFrame, *sequence.LastFrame};
-  return {0, count - 1};
+  if (count <= 0) return {0, -1};
+  if (!sequence.FirstFrame || !sequence.LastFrame) return {0, count - 1};
+  // Compared, never added: a range written up to the integers' ends cannot overflow.
+  const int first = std::max(*sequence.FirstFrame, 0);
+  const int last = std::min(*sequence.LastFrame, count - 1);
+  if (first > last) return {0, count - 1};
+  return {first, last};
 }
 
 std::optional<int> SequenceFrames(const QcSequence& sequence) {
@@ -57,18 +60,20 @@ std::optional<int> SequenceFrames(const QcSequence& sequence) {
   return last - first + 1;
 }
 
-std::string QcProblemsText(const QcProject& project) {
+std::string QcProblemText(const QcProblem& problem, const std::string& scriptPath) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(project.Path).parent_path();
+  std::string file = problem.File;
+  const fs::path relative = fs::path(file).lexically_relative(fs::path(scriptPath).parent_path());
+  if (!relative.empty() && *relative.begin() != "..") file = relative.string();
+  return file + (problem.Line > 0 ? ":" + std::to_string(problem.Line) : "") + ": " +
+         problem.Message;
+}
+
+std::string QcProblemsText(const QcProject& project) {
   const size_t count = project.Problems.size();
-  std::string text = fs::path(project.Path).filename().string() + " has " +
+  std::string text = std::filesystem::path(project.Path).filename().string() + " has " +
                      std::to_string(count) + (count == 1 ? " problem:" : " problems:");
-  for (const QcProblem& problem : project.Problems) {
-    std::string file = problem.File;
-    const fs::path relative = fs::path(file).lexically_relative(folder);
-    if (!relative.empty() && *relative.begin() != "..") file = relative.string();
-    text += "\n" + file + (problem.Line > 0 ? ":" + std::to_string(problem.Line) : "") + ": " +
-            problem.Message;
-  }
+  for (const QcProblem& problem : project.Problems)
+    text += "\n" + QcProblemText(problem, project.Path);
   return text;
 }

@@ -16,13 +16,19 @@ std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames,
 // reading the bones; nullopt when the file cannot be read or has no skeleton block.
 std::optional<int> CountSmdFrames(const std::string& path);
 
-// The first and last frame a sequence plays of a file of count frames: its "frame A B" range when
-// it lies within the file, else every frame.
+// The first and last frame a sequence plays of a file of count frames, for every user (the check,
+// the preview list, the runs the window plays): its "frame A B" range cut to the file's frames;
+// every frame when it has none, or when no frame of it lies within the file (a range that ends
+// before it starts, below frame 0 or beyond the file's last frame). {0, -1} when count is 0.
 std::pair<int, int> PlayedRange(const QcSequence& sequence, int count);
 
-// The frames a sequence plays: its "frame A B" range when given and within the file, else the
-// file's own count.
+// The frames a sequence plays of its first file (PlayedRange); none when the file cannot be
+// read.
 std::optional<int> SequenceFrames(const QcSequence& sequence);
+
+// A problem as "FILE:LINE: MESSAGE" (":LINE" left out for line 0), the file relative to the
+// folder of the script at scriptPath when inside it.
+std::string QcProblemText(const QcProblem& problem, const std::string& scriptPath);
 
 // The problems of a script for a message box: a heading naming the script, then one line per
 // problem ("FILE:LINE: MESSAGE", the file relative to the script's folder when inside it).

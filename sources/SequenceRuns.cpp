@@ -5,6 +5,7 @@
 
 #include "document/Skeleton.h"
 #include "sources/FileNames.h"
+#include "sources/SequenceList.h"
 
 namespace {
 
@@ -36,13 +37,10 @@ int SequenceOfFile(const std::vector<QcSequence>& sequences, std::string_view fi
 }
 
 SequenceRun RunOfSequence(int first, int last, int index, const QcSequence& sequence) {
-  SequenceRun run{first, last, index};
+  if (last < first) return {first, last, index};
   // "frame A B" plays part of the file: frames of the run outside it are not the sequence's.
-  if (sequence.FirstFrame && sequence.LastFrame) {
-    run.First = std::min(last, first + std::max(0, *sequence.FirstFrame));
-    run.Last = std::clamp(first + *sequence.LastFrame, run.First, last);
-  }
-  return run;
+  const auto [played, through] = PlayedRange(sequence, last - first + 1);
+  return {first + played, first + through, index};
 }
 
 namespace {

@@ -84,16 +84,21 @@ std::vector<fs::path> FolderAndParents(fs::path folder, int parents) {
   return folders;
 }
 
-// The scripts (*.qc under any letter case) of the folder and its two parents, nearest first,
-// by name within a folder.
+// A script near an SMD is looked at only for its texture folders, for an SMD that may have
+// nothing to do with it: one bigger than any real script is passed over.
+constexpr std::uintmax_t kMaxNearbyScriptBytes = std::uintmax_t{1} << 20;
+
+// The scripts (*.qc under any letter case, no bigger than kMaxNearbyScriptBytes) of the folder
+// and its two parents, nearest first, by name within a folder.
 std::vector<std::string> ScriptsNear(const fs::path& folder) {
   std::vector<std::string> scripts;
   for (const fs::path& near : FolderAndParents(folder, 2)) {
     std::vector<std::string> here;
     std::error_code ec;
     for (fs::directory_iterator it(near, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code kind;
-      if (IsQcPath(it->path().filename().string()) && it->is_regular_file(kind))
+      std::error_code kind, size;
+      if (IsQcPath(it->path().filename().string()) && it->is_regular_file(kind) &&
+          it->file_size(size) <= kMaxNearbyScriptBytes && !size)
         here.push_back(it->path().string());
     }
     std::sort(here.begin(), here.end());
@@ -118,7 +123,7 @@ std::vector<std::string> TextureSearchFolders(const TextureSearchPlan& plan) {
     for (const std::string& folder : plan.QcTextureFolders) add(folder);
   } else {
     for (const std::string& script : ScriptsNear(smdFolder))
-      for (const std::string& folder : ReadQcFile(script).TextureFolders) add(folder);
+      for (const std::string& folder : ReadQcTextureFolders(script)) add(folder);
   }
   // A model's folder is often named after it, and so is its folder under textures/.
   std::vector<std::string> names;

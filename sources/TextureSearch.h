@@ -8,7 +8,8 @@
 
 // Where a model's texture images are looked for when they are not beside its SMD, in order:
 //   1. the $cdtexture folders of the script that was opened (QcTextureFolders), or, when the
-//      SMD was opened directly, of every .qc in the SMD's folder and its two parent folders;
+//      SMD was opened directly, of every .qc of at most 1 MiB in the SMD's folder and its two
+//      parent folders (their $cdtexture lines only, see ReadQcTextureFolders);
 //   2. textures/<name>/ for each folder name on the SMD's path, in the SMD's folder and each of
 //      its three parent folders;
 //   3. the user's own folders (Options > "Texture folders...").

@@ -79,6 +79,7 @@ Parsed Parse(const CommandOptions& options, const std::vector<std::string>& args
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) {
+      if (!positional.empty()) throw UsageError{"unexpected argument " + arg, true};
       positional.push_back(arg);
     } else if (options.flags.count(arg)) {
       if (!parsed.flags.insert(arg).second) throw UsageError{"repeated option " + arg, true};
@@ -96,7 +97,7 @@ Parsed Parse(const CommandOptions& options, const std::vector<std::string>& args
   }
   for (const std::string& option : options.required)
     if (!parsed.Has(option)) throw UsageError{"missing option " + option, true};
-  if (positional.size() != 1) throw UsageError{"give exactly one MODEL", true};
+  if (positional.empty()) throw UsageError{"missing MODEL", true};
   parsed.model = positional[0];
   return parsed;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -9,7 +10,9 @@
 
 namespace {
 
+// JSON has no NaN or infinity: such a value, which nothing should hand over, is null.
 std::string Number(double value) {
+  if (!std::isfinite(value)) return "null";
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
@@ -41,6 +44,11 @@ std::string Lines(const std::vector<std::string>& items) {
 
 std::string Where(const std::string& file, int line) {
   return "\"file\":" + JsonString(file) + ",\"line\":" + std::to_string(line);
+}
+
+std::string Problem(const QcProblem& p, const std::string& file) {
+  return "{\"file\":" + JsonString(file) + ",\"line\":" + std::to_string(p.Line) +
+         ",\"message\":" + JsonString(p.Message) + ",\"stops\":" + Bool(p.Stops) + "}";
 }
 
 std::string Body(const QcBody& body) {
@@ -85,7 +93,8 @@ std::string Sequence(const QcSequence& s) {
 // value rounded to decimals places, printed as briefly as it reads back.
 std::string Rounded(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
-  const double rounded = std::round(value * scale) / scale;
+  // Values too big to scale have no decimals to round.
+  const double rounded = std::isfinite(value * scale) ? std::round(value * scale) / scale : value;
   return Number(rounded == 0 ? 0.0 : rounded);  // no "-0"
 }
 
@@ -115,22 +124,36 @@ std::string FileCheck(const SequenceFileCheck& file, MotionAxes extract) {
                                                          Rounded(file.Motion.Y, 4) + "," +
                                                          Rounded(file.Motion.Z, 4) + "]"
                                                    : "null";
+  const std::string readError = file.Folder ? "names a folder, not an SMD file" : file.ReadError;
   return "{\"source\":" + JsonString(file.Source) + ",\"exists\":" + Bool(file.Exists) +
-         ",\"readError\":" + TextOrNull(file.ReadError) +
-         ",\"frames\":" + std::to_string(file.Frames) + ",\"bound\":" + std::to_string(file.Bound) +
-         ",\"lacking\":" + Strings(file.Lacking) + ",\"dropped\":" + Strings(file.Dropped) +
-         ",\"parentsDiffer\":[" + parents + "],\"renumbered\":" + Strings(file.Renumbered) +
-         ",\"loopGap\":" + loop + ",\"motion\":" + motion + "}";
+         ",\"readError\":" + TextOrNull(readError) + ",\"frames\":" + std::to_string(file.Frames) +
+         ",\"bound\":" + std::to_string(file.Bound) + ",\"lacking\":" + Strings(file.Lacking) +
+         ",\"dropped\":" + Strings(file.Dropped) + ",\"parentsDiffer\":[" + parents +
+         "],\"renumbered\":" + Strings(file.Renumbered) + ",\"loopGap\":" + loop +
+         ",\"motion\":" + motion + "}";
 }
 
-std::string SequenceFindings(const SequenceCheck& sequence) {
-  std::string files;
+// The file of a problem as the script's folder sees it, so the text does not depend on where
+// the project lies.
+std::string RelativeFile(const QcProblem& problem, const std::string& script) {
+  const std::filesystem::path relative =
+      std::filesystem::path(problem.File)
+          .lexically_relative(std::filesystem::path(script).parent_path());
+  return relative.empty() ? problem.File : relative.string();
+}
+
+std::string SequenceFindings(const SequenceCheck& sequence, const std::string& script) {
+  std::string files, problems;
   for (size_t i = 0; i < sequence.Files.size(); ++i)
     files += std::string(i ? "," : "") + FileCheck(sequence.Files[i], sequence.Compiled.Extract);
+  for (size_t i = 0; i < sequence.Problems.size(); ++i)
+    problems += std::string(i ? "," : "") +
+                Problem(sequence.Problems[i], RelativeFile(sequence.Problems[i], script));
   return "{\"name\":" + JsonString(sequence.Name) + ",\"fps\":" + Number(sequence.Compiled.Fps) +
          ",\"loop\":" + Bool(sequence.Compiled.Loop) +
          ",\"motionFlags\":" + Strings(sequence.MotionFlags) +
-         ",\"stopsCompiler\":" + Bool(sequence.StopsCompiler()) + ",\"files\":[" + files + "]}";
+         ",\"stopsCompiler\":" + Bool(sequence.StopsCompiler()) + ",\"problems\":[" + problems +
+         "],\"files\":[" + files + "]}";
 }
 
 }  // namespace
@@ -139,8 +162,7 @@ std::string QcProjectJson(const QcProject& project) {
   std::vector<std::string> bodies, sequences, problems;
   for (const QcBody& body : project.Bodies) bodies.push_back(Body(body));
   for (const QcSequence& sequence : project.Sequences) sequences.push_back(Sequence(sequence));
-  for (const QcProblem& p : project.Problems)
-    problems.push_back("{" + Where(p.File, p.Line) + ",\"message\":" + JsonString(p.Message) + "}");
+  for (const QcProblem& p : project.Problems) problems.push_back(Problem(p, p.File));
   return "{\n  \"script\": " + JsonString(project.Path) +
          ",\n  \"modelName\": " + TextOrNull(project.ModelName) +
          ",\n  \"textureFolders\": " + Strings(project.TextureFolders) +
@@ -153,7 +175,7 @@ std::string SequenceCheckJson(const ProjectCheck& check) {
   if (check.Sequences.empty()) return "[]\n";
   std::string out = "[\n";
   for (size_t i = 0; i < check.Sequences.size(); ++i)
-    out += "  " + SequenceFindings(check.Sequences[i]) +
+    out += "  " + SequenceFindings(check.Sequences[i], check.Script) +
            (i + 1 < check.Sequences.size() ? ",\n" : "\n");
   return out + "]\n";
 }

@@ -1,6 +1,7 @@
 // The compiler's rules on a sequence's frames: speed, the loop's last frame, motion extraction.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "document/Actor.h"
@@ -292,3 +293,53 @@ TEST(CompilerRules, MotionTextNamesTheExtractedAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Finite(const TAffineVector& v) {
+  return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+}
+
+}  // namespace
+
+// A root that crosses the whole float range: every rule's arithmetic stays finite, and what is
+// told of it holds no "nan" or "inf".
+TEST(CompilerRules, PositionsAtTheEndsOfTheFloatRangeGiveFiniteResults) {
+  const char* const smd =
+      "version 1\nnodes\n0 \"root\" -1\n1 \"child\" 0\nend\nskeleton\n"
+      "time 0\n0 -3e38 -3e38 0 0 0 0\n1 3e38 -3e38 1 0 0 0\n"
+      "time 1\n0 3e38 3e38 0 0 0 0\n1 -3e38 3e38 1 0 0 0\n"
+      "end\n";
+  TGLActor actor;
+  actor.MeshObjects.push_back(std::make_unique<TSkeletonMeshObject>());
+  ASSERT_EQ(ReadSmd(actor, smd, "far.smd"), "");
+  const TSkeletonFrameList& frames = actor.Skeleton.Frames;
+  const std::vector<int> roots = RootEntries(actor.Skeleton);
+  for (const double rotate : {0.0, 45.0, 30.0}) {
+    SCOPED_TRACE(rotate);
+    const CompiledSequence compiled =
+        CompiledOf(Rotated(Sequence("far", 30, true, {"LX", "LY"}), rotate));
+    const TAffineVector motion = LinearMotion(frames[0], frames[1], roots, compiled.Extract);
+    EXPECT_TRUE(Finite(motion));
+    // Beyond the float range the movement is the largest float of its sign.
+    if (rotate == 0) {
+      EXPECT_EQ(motion.X, -FLT_MAX);
+    }
+    const std::string text = MotionText(motion, compiled.Extract);
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    for (const MotionAxes extract : {compiled.Extract, MotionAxes{false, false, false, rotate}}) {
+      const LoopGap gap = MeasureLoopGap(frames[0], frames[1], extract);
+      EXPECT_TRUE(std::isfinite(gap.Position));
+      EXPECT_TRUE(std::isfinite(gap.Degrees));
+      TSkeletonFrame end = frames[1];
+      MatchLoopEnd(end, frames[0], extract);
+      for (const TAffineVector& position : end.Position) EXPECT_TRUE(Finite(position));
+    }
+    for (int k = 0; k < 2; ++k) {
+      TSkeletonFrame pose = frames[k];
+      ShowAsCompiled(pose, k, frames, 0, 1, compiled, roots);
+      for (const TAffineVector& position : pose.Position) EXPECT_TRUE(Finite(position));
+    }
+  }
+}

@@ -1,6 +1,7 @@
 // The .qc reader on small scripts, one folder of tests/fixtures/qc per construct.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -260,11 +261,175 @@ TEST(QcReader, ScriptsAreNamedDotQcInAnyLetterCase) {
     EXPECT_FALSE(IsQcPath(path)) << path;
 }
 
-TEST(QcReader, ANulByteEndsTheText) {
-  const std::string text("$body studio reference\n\0$body other reference\n", 46);
+// A NUL byte neither ends the script unseen nor joins two words: it is a blank, and told once.
+TEST(QcReader, ANulByteReadsAsABlankAndIsReported) {
+  using namespace std::string_literals;
+  const std::string text =
+      "$body studio reference\n\0$body other\0reference\n$modelname \"a\0b.mdl\"\n"
+      "$body last reference\n"s;
   const QcProject project = ParseQcText(text, QcFixture("commands/model.qc"));
-  EXPECT_EQ(DescribeProblems(project.Problems), "");
-  EXPECT_EQ(project.Bodies.size(), 1u);
+  ASSERT_EQ(project.Problems.size(), 1u) << DescribeProblems(project.Problems);
+  EXPECT_EQ(project.Problems[0].Line, 2);
+  EXPECT_EQ(project.Problems[0].Message,
+            "A NUL byte (code 0) is read as a blank here, as is any later one in the file.");
+  EXPECT_FALSE(project.Problems[0].Stops);
+  ASSERT_EQ(project.Bodies.size(), 3u);
+  EXPECT_EQ(project.Bodies[1].Source, "reference");
+  EXPECT_EQ(project.Bodies[2].Name, "last");
+  EXPECT_EQ(project.ModelName, "a b.mdl");
+}
+
+// Whether the model compiler would stop on a problem is decided where the reader finds it.
+TEST(QcReader, MarksTheProblemsThatStopTheCompiler) {
+  const fs::path folder = FreshTempFolder("qc-stops");
+  WriteText(folder / "reference.smd", "version 1\n");
+  WriteText(folder / "loop.qci", "$include \"loop.qci\"\n");
+  const struct {
+    std::string text;
+    std::string message;  // the start of the one problem's message
+    bool stops;
+    int sequence;  // the index of the $sequence it was found in, or -1
+  } cases[] = {
+      {"$include \"nothere.qci\"\n", "The included file is not there: ", true, -1},
+      {"$include \"loop.qci\"\n", "Include loop: ", true, -1},
+      {"$include\n", "$include needs a file name.", true, -1},
+      {"$body studio\n", "$body needs a name and a file.", true, -1},
+      {"$bodygroup g { studio }\n", "studio needs a file.", true, -1},
+      {"$sequence\n", "$sequence needs a name.", true, -1},
+      {"$sequence idle fps 30\n", "$sequence \"idle\" names no SMD file.", true, 0},
+      {"$body studio nothere\n", "$body \"studio\": the SMD file is not there: ", true, -1},
+      {"$modelname \"open.mdl\n", "A quote is not closed on its line.", true, -1},
+      {"$sequence idle \"reference\nfps 30\n", "A quote is not closed on its line.", true, 0},
+      {"$bodygroup parts\n{\n studio reference\n", "This \"{\" is never closed.", true, -1},
+      {"$cdtexture \"nofolder\"\n", "The texture folder is not there: ", false, -1},
+      {"studio reference\n", "Text outside any command: ", false, -1},
+      {"$body studio reference }\n", "This \"}\" closes no block.", false, -1},
+      {"$body studio reference\n/* never closed\n", "The comment \"/*\" is never closed", false,
+       -1},
+      {"$body studio reference\n$sequence a reference\n$sequence b reference frame 3 1\n",
+       "\"frame 3 1\" ends before it starts: the whole file is played.", false, 1},
+  };
+  for (const auto& c : cases) {
+    const QcProject project = ParseQcText(c.text, (folder / "model.qc").string());
+    ASSERT_EQ(project.Problems.size(), 1u) << c.text << DescribeProblems(project.Problems);
+    const QcProblem& problem = project.Problems[0];
+    EXPECT_EQ(problem.Message.substr(0, c.message.size()), c.message) << c.text;
+    EXPECT_EQ(problem.Stops, c.stops) << c.text;
+    EXPECT_EQ(problem.Sequence, c.sequence) << c.text;
+  }
+  // Commands kept as written are no problem at all.
+  EXPECT_EQ(DescribeProblems(ParseQcText("$scale 1.5\n$hbox 0 \"pelvis\" 1 2 3 4 5 6\n",
+                                         (folder / "model.qc").string())
+                                 .Problems),
+            "");
+  fs::remove_all(folder);
+}
+
+// "frame A B" is kept as written; a range that can hold no frame is a problem at its line.
+TEST(QcReader, AFrameRangeThatHoldsNoFrameIsAProblemAtItsLine) {
+  const fs::path folder = FreshTempFolder("qc-frame-range");
+  WriteText(folder / "walk.smd", "version 1\n");
+  const struct {
+    const char* range;
+    std::string problem;  // empty: none
+  } cases[] = {
+      {"2 99", ""},
+      {"0 2147483647", ""},
+      {"-2147483648 2147483647", ""},
+      {"-3 2", ""},
+      {"4 4", ""},
+      {"3 1", "\"frame 3 1\" ends before it starts: the whole file is played."},
+      {"2147483647 -2147483648",
+       "\"frame 2147483647 -2147483648\" ends before it starts: the whole file is played."},
+      {"-5 -1", "\"frame -5 -1\" lies below frame 0: the whole file is played."},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("$sequence walk {\n  walk\n  frame ") + c.range + "\n}\n";
+    const QcProject project = ParseQcText(text, (folder / "model.qc").string());
+    ASSERT_EQ(project.Sequences.size(), 1u) << c.range;
+    EXPECT_TRUE(project.Sequences[0].FirstFrame.has_value()) << c.range;
+    const std::string expected =
+        c.problem.empty() ? "" : (folder / "model.qc").string() + ":3: " + c.problem + "\n";
+    EXPECT_EQ(DescribeProblems(project.Problems), expected) << c.range;
+  }
+  fs::remove_all(folder);
+}
+
+// A folder where the script names an SMD is told as such; so is a texture folder that is a
+// symbolic link going round in a loop.
+TEST(QcReader, FoldersAndLinkLoopsAreToldForWhatTheyAre) {
+  const fs::path folder = FreshTempFolder("qc-folders");
+  fs::create_directories(folder / "walk.smd");
+  fs::create_directories(folder / "ref.smd");
+  fs::create_symlink("loop", folder / "loop");
+  const QcProject project =
+      ParseQcText("$body studio ref.smd\n$sequence walk walk.smd\n$cdtexture loop\n$include loop\n",
+                  (folder / "model.qc").string());
+  const std::string dir = folder.string();
+  const std::string script = dir + "/model.qc:";
+  EXPECT_EQ(DescribeProblems(project.Problems),
+            script + "1: $body \"studio\" names a folder, not an SMD file: " + dir + "/ref.smd\n" +
+                script + "2: $sequence \"walk\" names a folder, not an SMD file: " + dir +
+                "/walk.smd\n" + script + "3: The texture folder is a symbolic link loop: " + dir +
+                "/loop\n" + script + "4: The included path is a symbolic link loop: " + dir +
+                "/loop\n");
+  EXPECT_TRUE(project.Problems[0].AboutSmd);
+  EXPECT_TRUE(project.Problems[1].AboutSmd);
+  EXPECT_FALSE(project.Problems[2].AboutSmd);
+  EXPECT_EQ(project.Sequences.at(0).Exists, std::vector<bool>{false});
+  EXPECT_EQ(project.Sequences[0].Paths, std::vector<std::string>{dir + "/walk.smd"});
+  fs::remove_all(folder);
+}
+
+// A script may include a big file a thousand times: what it expands to is bounded, with a
+// problem where reading stopped, and nothing after it is read.
+TEST(QcReader, WhatAScriptExpandsToIsBounded) {
+  const fs::path folder = FreshTempFolder("qc-expansion");
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "$scale 1\n";
+  WriteText(folder / "big.qci", big);
+  WriteText(folder / "reference.smd", "version 1\n");
+  std::string script;
+  for (int i = 0; i < 1000; ++i) script += "$include \"big.qci\"\n";
+  script += "$body studio reference\n";
+  const QcProject lines = ParseQcText(script, (folder / "model.qc").string());
+  ASSERT_EQ(lines.Problems.size(), 1u) << DescribeProblems(lines.Problems);
+  // The script's own 1001 lines count first: the tenth reading of big.qci is cut short.
+  EXPECT_EQ(lines.Problems[0].File, (folder / "big.qci").string());
+  EXPECT_EQ(lines.Problems[0].Line, 20000 - 1001 + 1);
+  EXPECT_EQ(lines.Problems[0].Message,
+            "The script expands beyond 200000 lines; the rest is not read.");
+  EXPECT_FALSE(lines.Problems[0].Stops);
+  EXPECT_EQ(lines.Unknown.size(), static_cast<size_t>(kMaxQcLines - 1001));
+  EXPECT_EQ(lines.Includes.size(), 10u);
+  EXPECT_TRUE(lines.Bodies.empty());
+
+  // A file bigger than what is left is not read at all.
+  const fs::path huge = folder / "huge.qci";
+  std::ofstream(huge).close();
+  fs::resize_file(huge, kMaxQcBytes);  // sparse: costs no disk
+  const QcProject bytes = ParseQcText("$body studio reference\n$include \"huge.qci\"\n$cd x\n",
+                                      (folder / "model.qc").string());
+  EXPECT_EQ(DescribeProblems(bytes.Problems),
+            (folder / "model.qc").string() +
+                ":2: The script expands beyond 16 MiB; the rest is not read.\n");
+  EXPECT_TRUE(bytes.Includes.empty());
+  EXPECT_TRUE(bytes.CdFolders.empty());
+  EXPECT_EQ(bytes.Bodies.size(), 1u);
+  fs::remove_all(folder);
+}
+
+// The texture search reads nothing of a script but its texture folders.
+TEST(QcReader, TextureFoldersAloneAreReadThroughIncludes) {
+  const fs::path folder = FreshTempFolder("qc-texture-folders");
+  fs::create_directories(folder / "art");
+  WriteText(folder / "paths.qci", "$cdtexture \"skins\"\n");
+  WriteText(folder / "model.qc",
+            "$body studio gone\n$cdtexture art\n$sequence idle gone\n$include paths.qci\n");
+  EXPECT_EQ(ReadQcTextureFolders((folder / "model.qc").string()),
+            (std::vector<std::string>{(folder / "art").string(), (folder / "skins").string()}));
+  EXPECT_TRUE(ReadQcTextureFolders((folder / "none.qc").string()).empty());
+  fs::remove_all(folder);
 }
 
 TEST(QcReader, IncludesNestedBeyondAnyRealProjectStop) {

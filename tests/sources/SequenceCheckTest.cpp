@@ -250,3 +250,110 @@ TEST(SequenceCheck, ProgressAfterEveryFileAndCancelBetweenThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script beside the compiler fixtures' project, in a fresh folder: model.qc holding text, the
+// project's files named through "P/".
+std::string WriteProjectScript(const fs::path& folder, std::string text) {
+  const std::string project = (kCompiler / "project").string() + "/";
+  for (size_t at = 0; (at = text.find("P/", at)) != std::string::npos; at += project.size())
+    text.replace(at, 2, project);
+  WriteText(folder / "model.qc", text);
+  return (folder / "model.qc").string();
+}
+
+std::vector<bool> Stops(const std::vector<CheckLine>& lines) {
+  std::vector<bool> stops;
+  for (const CheckLine& line : lines) stops.push_back(line.Stops);
+  return stops;
+}
+
+std::vector<int> SequencesOf(const std::vector<CheckLine>& lines) {
+  std::vector<int> sequences;
+  for (const CheckLine& line : lines) sequences.push_back(line.Sequence);
+  return sequences;
+}
+
+}  // namespace
+
+// The script's own problems are part of the check: those that stop the compiler stop the check,
+// first or under the sequence whose command holds them; those about SMD files are told once,
+// by the files' findings.
+TEST(SequenceCheck, TheScriptsOwnProblemsArePartOfTheReport) {
+  const fs::path folder = FreshTempFolder("sequence-check-script");
+  const std::string script =
+      WriteProjectScript(folder,
+                         "$include \"nothere.qci\"\n"
+                         "$body studio \"P/reference\" $body weapon \"P/weapon\"\n"
+                         "$cdtexture \"nofolder\"\n"
+                         "$sequence idle \"P/anims/idle\" fps 15 loop\n"
+                         "$sequence walk \"P/anims/walk\" frame 2 99\n"
+                         "$sequence none fps 30\n"
+                         "$sequence framed \"P/anims/walk\" frame 3 1\n"
+                         "$sequence gone \"P/anims/gone\"\n"
+                         "$modelname \"open.mdl\n");
+  const QcProject project = ReadQcFile(script);
+  const ProjectCheck check = CheckSequences(project);
+  const std::vector<CheckLine> lines = CheckReportLines(check);
+  EXPECT_EQ(Texts(lines),
+            (std::vector<std::string>{
+                "model.qc: the model has 6 joints (those its vertices use, with their parents)",
+                "model.qc:1: The included file is not there: " + (folder / "nothere.qci").string(),
+                "model.qc:3: The texture folder is not there: " + (folder / "nofolder").string(),
+                "model.qc:9: A quote is not closed on its line.",
+                "idle (3 frames, 6 joints bound by name, 15 fps, loop)",
+                "walk (3 frames, 6 joints bound by name, 30 fps)",
+                "none (30 fps)",
+                "  model.qc:6: $sequence \"none\" names no SMD file.",
+                "framed (5 frames, 6 joints bound by name, 30 fps)",
+                "  model.qc:7: \"frame 3 1\" ends before it starts: the whole file is played.",
+                "gone (30 fps)",
+                "  missing file: " + (kCompiler / "project").string() + "/anims/gone.smd",
+                "The script has 3 problems that stop the compiler.",
+                "5 sequences: 2 bind cleanly, 0 loops will jump, 0 need binding by name, 0 lack or "
+                "add joints, 1 missing, 0 unreadable, 0 with illegal parent bone replacement.",
+            }));
+  EXPECT_EQ(Stops(lines), (std::vector<bool>{false, true, false, true, false, false, false, true,
+                                             false, false, false, true, false, false}));
+  EXPECT_EQ(SequencesOf(lines), (std::vector<int>{-1, -1, -1, -1, 0, 1, 2, 2, 3, 3, 4, 4, -1, -1}));
+  EXPECT_TRUE(check.StopsCompiler());
+  EXPECT_TRUE(check.Sequences[2].StopsCompiler());
+  EXPECT_FALSE(check.Sequences[3].StopsCompiler());     // a range that plays the whole file
+  EXPECT_EQ(check.Sequences[1].Files.at(0).Frames, 3);  // frames 2..4 of 5
+
+  // Problems the compiler goes on with leave a clean script clean.
+  const ProjectCheck going = CheckSequences(ReadQcFile(
+      WriteProjectScript(folder,
+                         "$body studio \"P/reference\"\n$cdtexture \"nofolder\"\n$scale 2\n"
+                         "$sequence idle \"P/anims/idle\" frame -5 -1\n")));
+  EXPECT_FALSE(going.StopsCompiler());
+  fs::remove_all(folder);
+}
+
+// A folder where a reference model or a sequence names its SMD is told as a folder.
+TEST(SequenceCheck, AFolderNamedAsAnSmdIsToldAsAFolder) {
+  const fs::path folder = FreshTempFolder("sequence-check-folders");
+  fs::create_directories(folder / "body.smd");
+  fs::create_directories(folder / "walk.smd");
+  const std::string script = WriteProjectScript(
+      folder,
+      "$body studio \"P/reference\"\n$body weapon \"P/weapon\"\n$body other \"body.smd\"\n"
+      "$sequence walk \"walk.smd\"\n$sequence look \"P/anims/idle\" \"walk.smd\"\n");
+  const ProjectCheck check = CheckSequences(ReadQcFile(script));
+  const std::string body = (folder / "body.smd").string(), walk = (folder / "walk.smd").string();
+  EXPECT_EQ(Texts(CheckReportLines(check)),
+            (std::vector<std::string>{
+                "model.qc: the model has 6 joints (those its vertices use, with their parents)",
+                "reference model body.smd: names a folder, not an SMD file: " + body,
+                "walk (30 fps)",
+                "  names a folder, not an SMD file: " + walk,
+                "look (blend of 2 files, 3 frames, 6 joints bound by name, 30 fps)",
+                "  walk.smd: names a folder, not an SMD file: " + walk,
+                "2 sequences: 0 bind cleanly, 0 loops will jump, 0 need binding by name, 0 lack or "
+                "add joints, 2 missing, 0 unreadable, 0 with illegal parent bone replacement.",
+            }));
+  EXPECT_TRUE(check.Sequences[0].Files[0].Folder);
+  EXPECT_TRUE(check.StopsCompiler());
+  fs::remove_all(folder);
+}

@@ -1,8 +1,11 @@
-#include "sources/SequenceRuns.h"
-
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
+
 #include "document/Skeleton.h"
+#include "sources/SequenceList.h"
+#include "sources/SequenceRuns.h"
 
 namespace {
 
@@ -82,4 +85,48 @@ TEST(SequenceRuns, FilesAndRunsAreLookedUp) {
   EXPECT_EQ(RunAt(runs, 5), nullptr);
   EXPECT_EQ(RunAt(runs, 6), &runs[1]);
   EXPECT_EQ(RunAt(runs, 2), &runs[0]);
+}
+
+// One reading of "frame A B" for every user: the check and the preview list (PlayedRange) and the
+// runs the window plays (RunOfSequence) agree, a range is cut to the file, a range that holds no
+// frame of it plays the whole file, and no range overflows.
+TEST(SequenceRuns, EveryUserPlaysTheSameFramesOfAFrameRange) {
+  const struct {
+    std::optional<int> first, last;
+    int count;
+    int played, through;  // the frames played of the file
+  } cases[] = {
+      {std::nullopt, std::nullopt, 5, 0, 4},
+      {1, 3, 5, 1, 3},
+      {2, 99, 5, 2, 4},
+      {3, 1, 5, 0, 4},
+      {0, INT_MAX, 5, 0, 4},
+      {INT_MIN, INT_MAX, 5, 0, 4},
+      {INT_MAX, INT_MIN, 5, 0, 4},
+      {INT_MAX, INT_MAX, 5, 0, 4},
+      {INT_MIN, INT_MIN, 5, 0, 4},
+      {-3, 2, 5, 0, 2},
+      {-5, -1, 5, 0, 4},
+      {5, 9, 5, 0, 4},
+      {4, 4, 5, 4, 4},
+      {0, 0, 1, 0, 0},
+      {0, INT_MAX, INT_MAX, 0, INT_MAX - 1},
+      {INT_MAX - 1, INT_MAX, INT_MAX, INT_MAX - 1, INT_MAX - 1},
+  };
+  for (const auto& c : cases) {
+    QcSequence sequence = Sequence("part", "part.smd");
+    sequence.FirstFrame = c.first;
+    sequence.LastFrame = c.last;
+    const std::string name = "frame " + (c.first ? std::to_string(*c.first) : "-") + " " +
+                             (c.last ? std::to_string(*c.last) : "-") + " of " +
+                             std::to_string(c.count);
+    EXPECT_EQ(PlayedRange(sequence, c.count), std::make_pair(c.played, c.through)) << name;
+    // The file's frames 10..10+count-1 of the document.
+    const int first = c.count < INT_MAX - 10 ? 10 : 0;
+    const SequenceRun run = RunOfSequence(first, first + c.count - 1, 0, sequence);
+    EXPECT_EQ((Span{run.First, run.Last, run.Sequence}),
+              (Span{first + c.played, first + c.through, 0}))
+        << name;
+  }
+  EXPECT_EQ(PlayedRange(Sequence("empty", "empty.smd"), 0), std::make_pair(0, -1));
 }

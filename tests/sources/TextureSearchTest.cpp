@@ -125,3 +125,25 @@ TEST(TextureFinder, SearchesThePlansFolders) {
 }
 
 }  // namespace
+
+// Scripts near an SMD opened directly cost only their texture folders: one bigger than any real
+// script is passed over, and one that includes a big file a thousand times is read within the
+// reader's bounds.
+TEST(TextureSearchFolders, ScriptsNearAnSmdCostOnlyTheirTextureFolders) {
+  const fs::path root = FreshTempFolder("texture-search-near");
+  WriteText(root / "model/ref.smd", "version 1\n");
+  for (const char* folder : {"art", "big_art", "skins"}) fs::create_directories(root / folder);
+  // Bigger than 1 MiB, its texture folder first.
+  WriteText(root / "model/big.qc", "$cdtexture \"../big_art\"\n" + std::string(1 << 20, ' '));
+  std::string included;
+  for (int i = 0; i < 20000; ++i) included += "$sequence s s fps 30 loop\n";
+  WriteText(root / "model/many.qci", included);
+  std::string many = "$cdtexture \"../art\"\n";
+  for (int i = 0; i < 1000; ++i) many += "$include \"many.qci\"\n";
+  WriteText(root / "model/many.qc", many);
+  WriteText(root / "skins.qc", "$cdtexture \"skins\"\n");
+  TextureSearchPlan plan;
+  plan.SmdPath = (root / "model/ref.smd").string();
+  EXPECT_EQ(TextureSearchFolders(plan), Strings(root, {"art", "skins"}));
+  fs::remove_all(root);
+}

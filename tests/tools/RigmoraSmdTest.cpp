@@ -1,6 +1,9 @@
 // Runs the rigmora-smd program as a script would and checks its output and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +13,9 @@
 #include "document/Actor.h"
 #include "scene/ImageMaterialLibrary.h"
 #include "tests/document/SmdTestSupport.h"
+#include "tests/sources/QcTestSupport.h"
 #include "tests/tools/ProgramRun.h"
+#include "tools/QcJson.h"
 #include "tools/SmdInfo.h"
 
 namespace fs = std::filesystem;
@@ -204,6 +209,218 @@ TEST(RigmoraSmdCheck, BadUsageOrAScriptThatCannotBeOpenedExitsWithTwo) {
             "rigmora-smd: Cannot open file \"" + missing + "\". No such file or directory\n");
 }
 
+// A script that is no regular file (a pipe, a device) gives its text once, or never ends: qc and
+// check refuse it at once, before reading a byte.
+TEST(RigmoraSmdCheck, AScriptThatIsNoRegularFileIsRefusedAtOnce) {
+  const fs::path folder = FreshTempFolder("tool-not-regular");
+  const std::string fifo = (folder / "pipe.qc").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = (folder / "zero.qc").string();
+  fs::create_symlink("/dev/zero", zero);
+  const std::string script = kCompiler + "/clean/model.qc";
+  const struct {
+    std::string path;
+    std::string setup;
+  } scripts[] = {
+      {fifo, ""},
+      {zero, ""},
+      {"/dev/stdin", "cat " + ShellQuoted(script) + " | "},
+  };
+  for (const auto& [path, setup] : scripts)
+    for (const auto& args :
+         {std::vector<std::string>{"qc", path}, {"check", path}, {"check", "--json", path}}) {
+      const ToolRun run = RunTool(args, setup);
+      EXPECT_EQ(run.status, 2) << path;
+      EXPECT_EQ(run.err, "rigmora-smd: \"" + path + "\" is not a regular file.\n");
+      EXPECT_EQ(run.out, "");
+    }
+  fs::remove_all(folder);
+}
+
+// Problems in the script itself that would stop the model compiler stop the check too.
+TEST(RigmoraSmdCheck, TheScriptsOwnProblemsThatStopTheCompilerStopTheCheck) {
+  const fs::path folder = FreshTempFolder("tool-script-problems");
+  const std::string project = kCompiler + "/project/";
+  const std::string model = "$body studio \"" + project + "reference\"\n$body weapon \"" + project +
+                            "weapon\"\n$sequence idle \"" + project + "anims/idle\" fps 15 loop\n";
+  const struct {
+    std::string line;  // the script's fourth line
+    int status;
+    std::string report;  // the report's line about it
+    std::string stderrWithJson;
+    std::string sequenceProblems;  // the JSON of the second sequence's problems, if any
+  } cases[] = {
+      {"$include \"nothere.qci\"", 1,
+       "model.qc:4: The included file is not there: " + (folder / "nothere.qci").string(),
+       "model.qc:4: The included file is not there: " + (folder / "nothere.qci").string() + "\n",
+       ""},
+      {"$sequence none fps 30", 1, "  model.qc:4: $sequence \"none\" names no SMD file.", "",
+       "[{\"file\":\"model.qc\",\"line\":4,\"message\":\"$sequence \\\"none\\\" names no SMD "
+       "file.\",\"stops\":true}]"},
+      {"$body other", 1, "model.qc:4: $body needs a name and a file.",
+       "model.qc:4: $body needs a name and a file.\n", ""},
+      {"$modelname \"open.mdl", 1, "model.qc:4: A quote is not closed on its line.",
+       "model.qc:4: A quote is not closed on its line.\n", ""},
+      {"$cdtexture \"nofolder\"", 0,
+       "model.qc:4: The texture folder is not there: " + (folder / "nofolder").string(), "", ""},
+      {"$scale 1.5", 0, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    WriteText(folder / "model.qc", model + c.line + "\n");
+    const std::string script = (folder / "model.qc").string();
+    const ToolRun text = RunTool({"check", script});
+    EXPECT_EQ(text.status, c.status) << c.line << text.err;
+    EXPECT_EQ(text.err, "");
+    if (!c.report.empty()) {
+      EXPECT_NE(text.out.find("\n" + c.report + "\n"), std::string::npos) << c.line << text.out;
+    }
+    EXPECT_EQ(
+        text.out.find("The script has 1 problem that stops the compiler.\n") != std::string::npos,
+        c.status == 1)
+        << c.line << text.out;
+    const ToolRun json = RunTool({"check", "--json", script});
+    EXPECT_EQ(json.status, c.status) << c.line;
+    EXPECT_EQ(json.err, c.stderrWithJson) << c.line;
+    if (!c.sequenceProblems.empty()) {
+      EXPECT_NE(json.out.find("\"stopsCompiler\":true,\"problems\":" + c.sequenceProblems),
+                std::string::npos)
+          << json.out;
+    }
+    const ToolRun qc = RunTool({"qc", script});
+    EXPECT_EQ(qc.status, 0);
+    if (!c.report.empty()) {
+      EXPECT_NE(qc.out.find(c.status == 1 ? "\"stops\":true" : "\"stops\":false"),
+                std::string::npos)
+          << qc.out;
+    }
+  }
+  fs::remove_all(folder);
+}
+
+// A root that crosses the whole float range: the report and the JSON hold numbers only.
+TEST(RigmoraSmdCheck, PrintsNoNumberThatIsNotFinite) {
+  const fs::path folder = FreshTempFolder("tool-far-root");
+  WriteText(folder / "reference.smd",
+            "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\n"
+            "triangles\nskin.bmp\n0 0 0 0 0 0 1 0 0\n0 1 0 0 0 0 1 1 0\n0 0 1 0 0 0 1 0 1\nend\n");
+  WriteText(folder / "far.smd",
+            "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 -3e38 -3e38 0 0 0 0\n"
+            "time 1\n0 3e38 3e38 0 0 0 0\nend\n");
+  WriteText(folder / "model.qc",
+            "$body studio reference\n$sequence far far LX LY loop\n"
+            "$sequence turned far LX LY loop rotate 45\n$sequence still far loop\n");
+  for (const auto& args : {std::vector<std::string>{"check", (folder / "model.qc").string()},
+                           {"check", "--json", (folder / "model.qc").string()}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* word : {"nan", "inf", "NaN", "Inf"})
+      EXPECT_EQ(run.out.find(word), std::string::npos) << word << "\n" << run.out;
+  }
+  fs::remove_all(folder);
+}
+
+// Whatever values a check hands over, the text and the JSON hold no "nan" and no "inf".
+TEST(RigmoraSmdCheck, TheWritersNeverPrintNumbersThatAreNotFinite) {
+  ProjectCheck check;
+  check.Script = "/p/model.qc";
+  SequenceCheck& sequence = check.Sequences.emplace_back();
+  sequence.Name = "odd";
+  sequence.Compiled.Loop = true;
+  sequence.Compiled.Fps = INFINITY;
+  sequence.Compiled.Extract = {true, true, true, 90};
+  sequence.MotionFlags = {"LX", "LY", "LZ"};
+  SequenceFileCheck& file = sequence.Files.emplace_back();
+  file.Source = "odd";
+  file.Exists = true;
+  file.Motion = {NAN, INFINITY, -INFINITY};
+  file.Loop = LoopGap{INFINITY, 0, NAN, 0};
+  file.JointNames = {"root"};
+  const std::string json = SequenceCheckJson(check);
+  const std::string text = CheckReportText(check);
+  for (const std::string& out : {json, text})
+    for (const char* word : {"nan", "inf", "NaN", "Inf"})
+      EXPECT_EQ(out.find(word), std::string::npos) << word << "\n" << out;
+  EXPECT_NE(json.find("\"motion\":[null,null,null]"), std::string::npos) << json;
+}
+
+// A script that includes a big file a thousand times is read within bounds, and so are the
+// scripts an SMD opened directly looks at for texture folders.
+TEST(RigmoraSmdQc, AScriptThatExpandsFarIsReadWithinBounds) {
+  const fs::path folder = FreshTempFolder("tool-expansion");
+  fs::copy_file(kTiny + "reference.smd", folder / "tiny.smd");
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "$scale 1\n";
+  WriteText(folder / "big.qci", big);
+  std::string script;
+  for (int i = 0; i < 1000; ++i) script += "$include \"big.qci\"\n";
+  WriteText(folder / "model.qc", script);
+  // Enough address space for the program and what the bounds let in, not for the whole.
+  const std::string memoryLimit = "ulimit -v 262144; ";
+  const ToolRun qc = RunTool({"qc", (folder / "model.qc").string()}, memoryLimit);
+  EXPECT_EQ(qc.status, 0) << qc.err;
+  EXPECT_NE(qc.out.find("\"message\":\"The script expands beyond 200000 lines; the rest is not "
+                        "read.\",\"stops\":false}"),
+            std::string::npos)
+      << qc.out.substr(0, 2000);
+  const ToolRun info = RunTool({"info", (folder / "tiny.smd").string()}, memoryLimit);
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.err, "");
+  fs::remove_all(folder);
+}
+
+// Every command's usage errors: the first line names the argument at fault, the command lines
+// and a pointer to --help follow, and the status is 2.
+TEST(RigmoraSmd, UsageErrorsNameTheArgumentAtFault) {
+  const std::string model = kTiny + "reference.smd";
+  const std::string script = kCompiler + "/clean/model.qc";
+  const std::string out = (FreshTempFolder("tool-usage") / "out.smd").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "missing command"},
+      {{"--tolerant"}, "missing command"},
+      {{"convert", model}, "unknown command convert"},
+      {{"--bogus", "info", model}, "unknown option --bogus"},
+      {{"--tolerant", "info", "--tolerant", model}, "repeated option --tolerant"},
+      {{"info"}, "missing MODEL"},
+      {{"info", "--bogus", model}, "unknown option --bogus"},
+      {{"write"}, "missing OUT"},
+      {{"write", out}, "missing MODEL"},
+      {{"write", out, model, "--json"}, "unknown option --json"},
+      {{"qc"}, "missing SCRIPT.qc"},
+      {{"qc", script, script}, "unexpected argument " + script},
+      {{"qc", "--json", script}, "unknown option --json"},
+      {{"--textures", "qc", script}, "qc does not take --textures"},
+      {{"qc", script, "--tolerant"}, "qc does not take --tolerant"},
+      {{"--by-name", "qc", script}, "qc does not take --by-name"},
+      {{"check"}, "missing SCRIPT.qc"},
+      {{"check", "--json"}, "missing SCRIPT.qc"},
+      {{"check", script, script}, "unexpected argument " + script},
+      {{"check", "--bogus", script}, "unknown option --bogus"},
+      {{"check", "--json", "--json", script}, "repeated option --json"},
+      {{"check", "--textures", script}, "check does not take --textures"},
+      {{"--by-name", "check", script}, "check does not take --by-name"},
+      {{"save", "--out", out}, "missing MODEL"},
+      {{"save", "--out", out, model, script}, "unexpected argument " + script},
+      {{"delta", "--out"}, "option --out needs a value"},
+      {{"add-delta", "--out", out, "--bogus", model}, "unknown option --bogus"},
+      {{"inbetween", "--out", out, "--count", "1", model}, "missing option --after"},
+      {{"recalc", "--out", out, "--first", "0", "--last", "2", model}, "missing option --joint"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(run.out, "") << c.message;
+    const size_t firstLine = run.err.find('\n');
+    EXPECT_EQ(run.err.substr(0, firstLine), "rigmora-smd: " + c.message);
+    EXPECT_EQ(run.err.substr(firstLine + 1, 19), "usage: rigmora-smd ") << c.message;
+    EXPECT_TRUE(run.err.ends_with("Run rigmora-smd --help for what each one does.\n")) << run.err;
+    EXPECT_LT(std::count(run.err.begin(), run.err.end(), '\n'), 15) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
 // Files are named in whatever bytes the file system holds; the summary stays valid JSON.
 TEST(RigmoraSmd, InfoShowsFileNamesAsText) {
   const struct {
@@ -334,8 +551,8 @@ TEST(RigmoraSmdBatch, FailuresExitWithTheirStatusAndWriteNothing) {
        2,
        "rigmora-smd: unknown option --with-model"},
       {{"save", model}, 2, "rigmora-smd: missing option --out"},
-      {{"save", "--out", out}, 2, "rigmora-smd: give exactly one MODEL"},
-      {{"save", "--out", out, model, model}, 2, "rigmora-smd: give exactly one MODEL"},
+      {{"save", "--out", out}, 2, "rigmora-smd: missing MODEL"},
+      {{"save", "--out", out, model, model}, 2, "rigmora-smd: unexpected argument " + model},
       {{"add-delta", "--out", out, model}, 2, "rigmora-smd: missing option --delta"},
       {{"inbetween", "--out", out, "--after", "x", "--count", "1", model},
        2,
