@@ -262,6 +262,8 @@ class QcParser {
     nested_.push_back(key);
     Read(bytes.View(), found);
     nested_.pop_back();
+    // Another program cut the file short meanwhile: what was read of it cannot be trusted.
+    if (bytes.Changed()) Problem(file, line, ChangedWhileReadMessage(found), kStops);
   }
 
   void TextureFolder(const Command& command) {
@@ -379,7 +381,7 @@ class QcParser {
   QcLimits limits_;
   std::string root_;  // the opened script's folder: every path of every file is relative to it
   std::string cd_;
-  std::optional<double> rotate_;  // the last $rotate
+  std::optional<double> rotate_;     // the last $rotate
   std::vector<std::string> nested_;  // the scripts being read, outermost first
   size_t includes_ = 0;
   size_t dropped_ = 0;
@@ -420,13 +422,18 @@ QcProject ReadQcFile(const std::string& path) {
     project.Problems.push_back({project.Path, 0, e.what(), kStops});
     return project;
   }
-  return ParseQcText(bytes.View(), path);
+  QcProject project = ParseQcText(bytes.View(), path);
+  if (bytes.Changed())
+    project.Problems.push_back({project.Path, 0, ChangedWhileReadMessage(path), kStops});
+  return project;
 }
 
 std::vector<std::string> ReadQcTextureFolders(const std::string& path) {
   try {
     const TFileBytes bytes = ReadFileBytes(path);
-    return Parse(bytes.View(), path, QcReading::TextureFolders).TextureFolders;
+    return UseFileBytes(bytes, [&](std::string_view text) {
+      return Parse(text, path, QcReading::TextureFolders).TextureFolders;
+    });
   } catch (const EDocumentError&) {
     return {};
   }

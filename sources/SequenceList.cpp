@@ -12,9 +12,9 @@ std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames, 
   std::string details = FpsText(sequence.Fps.value_or(kDefaultSequenceFps));
   if (sequence.Loop) details += ", loop";
   if (frames) details += ", " + std::to_string(*frames) + (*frames == 1 ? " frame" : " frames");
-  const bool missing = std::find(sequence.Exists.begin(), sequence.Exists.end(), false) !=
-                           sequence.Exists.end() ||
-                       sequence.Paths.empty();
+  const bool missing =
+      std::find(sequence.Exists.begin(), sequence.Exists.end(), false) != sequence.Exists.end() ||
+      sequence.Paths.empty();
   if (missing) details += ", missing";
   if (loopJumps) details += ", the loop will jump";
   return sequence.Name + "   (" + details + ")";
@@ -25,18 +25,22 @@ std::optional<int> CountSmdFrames(const std::string& path) {
     const TFileBytes bytes = ReadFileBytes(path);
     bool inSkeleton = false;
     int frames = 0;
+    // A file cut short meanwhile has no count to trust.
+    const auto counted = [&](std::optional<int> count) {
+      return bytes.Changed() ? std::nullopt : count;
+    };
     for (TLineCursor lines(bytes.View()); lines.Valid(); lines.Advance()) {
       // Lines as the tolerant reading sees them: a script's SMDs often come from other tools.
       const std::string_view line = TrimBlanks(lines.Current());
       if (!inSkeleton) {
         inSkeleton = line == "skeleton";
       } else if (line == "end") {
-        return frames;
+        return counted(frames);
       } else if (line.substr(0, 4) == "time" && (line.size() == 4 || IsSmdBlank(line[4]))) {
         ++frames;
       }
     }
-    return inSkeleton ? std::optional<int>(frames) : std::nullopt;
+    return counted(inSkeleton ? std::optional<int>(frames) : std::nullopt);
   } catch (const EDocumentError&) {
     return std::nullopt;
   }

@@ -152,7 +152,7 @@ QcProject ReadScript(const std::string& path) {
   } catch (const EDocumentError& e) {
     throw UsageError{e.what()};
   }
-  return ParseQcText(bytes.View(), path);
+  return UseFileBytes(bytes, [&](std::string_view text) { return ParseQcText(text, path); });
 }
 
 // info and write: MODEL and each ANIM through the reader alone, then the summary or OUT.

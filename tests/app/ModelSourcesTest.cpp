@@ -148,7 +148,9 @@ TEST_F(ModelSourcesTest, AFileInAnotherToolsFormOpensAfterTheQuestion) {
     EXPECT_TRUE(dialogs->questions[0].startsWith(
         "This file was written in a form of SMD that other tools also write ("));
     EXPECT_TRUE(dialogs->questions[0].endsWith("). Open it anyway?"));
-    if (!yes) EXPECT_EQ(Lines(window->ListBox1), before);
+    if (!yes) {
+      EXPECT_EQ(Lines(window->ListBox1), before);
+    }
   }
   EXPECT_EQ(window->Actor1.FrameCount(), 2);
   EXPECT_TRUE(window->windowTitle().startsWith("variant.smd"));

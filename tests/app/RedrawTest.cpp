@@ -105,9 +105,13 @@ TEST_F(RedrawTest, DrawsPoseChangesAndPlaybackWithoutInputAndNothingWhenIdle) {
   EXPECT_TRUE(DrawsWithin(250)) << "a pose change made without input was not drawn";
   EXPECT_FALSE(DrawsWithin(400)) << "the viewport kept drawing after the new pose";
 
-  window->CheckBox2->setChecked(false);  // "Show Model" off: a pose change shows nowhere
+  window->CheckBox2->setChecked(false);  // "Show Model" off: the skeleton lines still show it
   QTest::qWait(100);
   window->Actor1.SetCurrentFrame(1);
+  EXPECT_TRUE(DrawsWithin(250)) << "the skeleton lines' pose change was not drawn";
+  window->CheckBox1->setChecked(false);  // and "Show skelet 2" off: a pose change shows nowhere
+  QTest::qWait(100);
+  window->Actor1.SetCurrentFrame(2);
   EXPECT_FALSE(DrawsWithin(400)) << "the hidden model's pose change kept the viewport drawing";
 
   window->Actor1.AnimationMode = aamLoop;
