@@ -641,6 +641,8 @@ class TForm1 : public QMainWindow {
   std::optional<ProjectCheck> RunCheck();
   // Shows check in the report window.
   void ShowCheckReport(const ProjectCheck& check);
+  // Sizes the check report for its longest line and puts it beside the window.
+  void PlaceCheckReport();
   // A line of the report clicked: its sequence plays on the "Prevew" page.
   void ListBox3Click();
   // Attaches the handlers of the compiler's view.

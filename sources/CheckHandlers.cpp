@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
+#include <algorithm>
 #include <atomic>
 
 #include "app/Unit1.h"
@@ -72,9 +74,36 @@ void TForm1::ShowCheckReport(const ProjectCheck& check) {
     item->setData(Qt::UserRole, line.Sequence);
     if (line.Stops) item->setForeground(Qt::red);
   }
+  PlaceCheckReport();
   CheckReport1->show();
   CheckReport1->raise();
   CheckReport1->activateWindow();
+}
+
+void TForm1::PlaceCheckReport() {
+  // Wide enough for the longest line (the summary among them), as far as the screen allows.
+  const QScreen* screen = this->screen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+  int widest = 0;
+  for (int row = 0; row < ListBox3->count(); ++row)
+    widest =
+        std::max(widest, ListBox3->fontMetrics().horizontalAdvance(ListBox3->item(row)->text()));
+  const int frame = CheckReport1->frameGeometry().width() - CheckReport1->width();
+  const int width = std::clamp(widest + 60, 400, std::max(400, room.width() - frame));
+  CheckReport1->resize(width, CheckReport1->height());
+  // Beside the window rather than over the viewport: on the side with room for it, else at the
+  // screen's edge on the side with more room.
+  const QRect window = frameGeometry();
+  const int outer = width + frame;
+  int x = window.right() + 1;
+  if (x + outer > room.right() + 1) {
+    x = window.left() - outer;
+    if (x < room.left())
+      x = room.right() + 1 - window.right() >= window.left() - room.left()
+              ? room.right() + 1 - outer
+              : room.left();
+  }
+  CheckReport1->move(std::max(room.left(), x), std::clamp(window.top(), room.top(), room.bottom()));
 }
 
 void TForm1::ListBox3Click() {

@@ -7,9 +7,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include "exchange/AddAnimation.h"
+#include "scene/SceneViewer.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/document/FloatCompare.h"
 
@@ -117,6 +121,18 @@ TEST_F(CompilerViewTest, TheCheckReportListsFindingsAndALinePlaysItsSequence) {
   ASSERT_NE(window->CheckReport1, nullptr);
   EXPECT_TRUE(window->CheckReport1->isVisible());
   EXPECT_EQ(window->CheckReport1->windowTitle(), "Check sequences - model.qc");
+  // Beside the window, not over its viewport, and wide enough for every line.
+  const QRect report = window->CheckReport1->frameGeometry();
+  const QRect viewport(window->GLSceneViewer1->mapToGlobal(QPoint(0, 0)),
+                       window->GLSceneViewer1->size());
+  const QRect screen = window->screen()->availableGeometry();
+  if (window->frameGeometry().width() + report.width() <= screen.width()) {
+    EXPECT_FALSE(report.intersects(viewport));
+  }
+  for (int row = 0; row < window->ListBox3->count(); ++row)
+    EXPECT_LE(window->ListBox3->fontMetrics().horizontalAdvance(window->ListBox3->item(row)->text()),
+              std::min(window->ListBox3->viewport()->width(), screen.width() - 60))
+        << window->ListBox3->item(row)->text().toStdString();
   const QStringList lines = Lines(window->ListBox3);
   const int jump = lines.indexOf(QRegularExpression(".*the loop will jump.*"));
   ASSERT_GE(jump, 0) << lines.join("\n").toStdString();
