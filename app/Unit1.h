@@ -197,6 +197,7 @@
 class QAction;
 class QCheckBox;
 class QDialog;
+class QFileInfo;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -427,6 +428,8 @@ class TForm1 : public QMainWindow {
                        ImageMaterialLibrary& materials);
   // The status bar's note of texture images found nowhere.
   void ShowMissingImages();
+  // Points the save dialogs at the folder of the model just opened.
+  void ProposeSavesBeside(const QFileInfo& model);
 
   // ---- Joint markers (view/MarkerViewHandlers.cpp) ----
   // Adds a tree node, a marker and a link for every bone below bone, in pre-order.

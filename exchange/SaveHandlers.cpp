@@ -1,6 +1,7 @@
 // The File menu's save items and "Save delta as": the dialogs of the window around the
 // exchange logic's writers, and the wiring of every exchange item.
 #include <QAction>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include "app/Unit1.h"
@@ -64,8 +65,13 @@ void TForm1::Savedelta1Click() {
   const auto restoreMode = qScopeGuard([this, mode] { Actor1.AnimationMode = mode; });
   // With no earlier name the delta is proposed beside the model, named after it.
   ApplyStartFolderRule(SaveDialog2, DocumentFolder());
+  // A script's name gives the delta's without the script's extension (never "x_delta3f.qc.smd").
+  const QFileInfo model(ModelPath);
+  const QString modelName = model.suffix().compare("smd", Qt::CaseInsensitive) == 0
+                                ? ModelPath
+                                : model.absolutePath() + "/" + model.completeBaseName() + ".smd";
   const QString base =
-      SaveDialog2.FileName.isEmpty() && ModelLoaded() ? ModelPath : SaveDialog2.FileName;
+      SaveDialog2.FileName.isEmpty() && ModelLoaded() ? modelName : SaveDialog2.FileName;
   SaveDialog2.FileName = QString::fromStdString(ProposeDeltaName(Actor1, base.toStdString()));
   if (!dialogs_->Execute(SaveDialog2)) return;
   SaveDelta(Actor1, State, LocalPath(SaveDialog2.FileName));

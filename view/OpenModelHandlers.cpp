@@ -103,6 +103,7 @@ void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGL
   const auto drawAgain = qScopeGuard([this] { GLSceneViewer1->setUpdatesEnabled(true); });
   const QFileInfo file(path);
   OpenDialog1.FileName = path;
+  ProposeSavesBeside(file);
   ModelPath = path;
   PageControl2->setCurrentIndex(0);
   // Frames are named after the SMD read; the title names the file the user opened.
@@ -140,6 +141,17 @@ void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGL
   open_trace::Mark("tree, markers, list");
   if (source.Qc && !source.Qc->Problems.empty())
     dialogs_->ShowMessage(QString::fromLocal8Bit(QcProblemsText(*source.Qc)));
+}
+
+void TForm1::ProposeSavesBeside(const QFileInfo& model) {
+  // The save dialogs start beside the model just opened, not where the last model's went. The
+  // model's own name is proposed only where no file has it: "Save animation as" over the
+  // reference model would cost its triangles.
+  const QString named = model.absolutePath() + "/" + model.completeBaseName() + ".smd";
+  SaveDialog1.InitialDir = model.absolutePath();
+  SaveDialog1.FileName = QFileInfo::exists(named) ? QString() : named;
+  SaveDialog2.InitialDir = model.absolutePath();
+  SaveDialog2.FileName.clear();  // "Save delta as" names the delta after the model
 }
 
 void TForm1::ShowMissingImages() {

@@ -204,6 +204,33 @@ TEST_F(ExchangeWindowTest, DialogsFirstOpenInTheModelsFolder) {
   EXPECT_TRUE(dialogs->errors.empty());
 }
 
+// Saving next to one model, then opening another: the save dialogs follow the new model, with
+// its name proposed where no file has it yet.
+TEST_F(ExchangeWindowTest, TheSaveDialogsFollowTheModelOpened) {
+  dialogs->NextFile(folder.Path("first_walk.smd"));
+  window->Save1->trigger();
+  const TempFolder other("exchange-other");
+  const QString script = other.Write("barney.qc", "$body body \"ref\"\n");
+  other.Write("ref.smd", ModelText(kBones, 1));
+  Open(script);
+  ASSERT_TRUE(dialogs->errors.empty());
+  dialogs->shownFileDialogs.clear();
+  for (QAction* item : {window->Save1, window->Savedelta1}) {
+    dialogs->NextFile("");
+    item->trigger();
+  }
+  ASSERT_EQ(dialogs->shownFileDialogs.size(), 2u);
+  EXPECT_EQ(dialogs->shownFileDialogs[0].FileName, other.Path("barney.smd"));
+  EXPECT_EQ(dialogs->shownFileDialogs[1].FileName.toStdString(),
+            other.Path("barney_delta1f.smd").toStdString());
+  // A model opened as an SMD is never proposed as the animation's file.
+  Open(other.Path("ref.smd"));
+  dialogs->NextFile("");
+  window->Save1->trigger();
+  EXPECT_EQ(dialogs->shownFileDialogs.back().FileName, "");
+  EXPECT_EQ(QDir(StartFolder(dialogs->shownFileDialogs.back())), QDir(other.Path("")));
+}
+
 TEST_F(ExchangeWindowTest, SavedDeltaAddedBackDoublesEveryDifference) {
   const QString path = folder.Path("walk_delta3f.smd");
   dialogs->NextFile(path);
