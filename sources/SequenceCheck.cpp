@@ -123,8 +123,7 @@ void ReadBody(const QcBody& body, bool first, const CheckSettings& settings, Mod
   }
   TGLActor actor;
   PrepareRead(actor, body.Path, settings);
-  if (const std::string refusal = RefusalOf([&] { actor.LoadFile(body.Path); });
-      !refusal.empty()) {
+  if (const std::string refusal = RefusalOf([&] { actor.LoadFile(body.Path); }); !refusal.empty()) {
     check.BodyProblems.push_back({body.Source, body.Path, "cannot be read: " + refusal});
     return;
   }
@@ -171,10 +170,17 @@ SequenceFileCheck CheckFile(const QcSequence& sequence, size_t file,
   const bool haveModel = !model.Joints.empty();
   std::vector<bool> bound(check.JointNames.size(), !haveModel);
   NameIndex inFile;
+  // Adding by id puts a joint's values on whatever joint of the opened model its id names: a
+  // joint found there under another id, or whose id names another joint there, is garbled.
+  std::unordered_map<int, const std::string*> firstBodyById;
+  for (const CheckedJoint& joint : project.FirstBodyJoints)
+    firstBodyById.emplace(joint.Id, &joint.Name);
   for (const CheckedJoint& joint : joints) {
     inFile.emplace(LowerAscii(joint.Name), joint.Id);
-    if (const auto it = firstBody.find(LowerAscii(joint.Name));
-        it != firstBody.end() && project.FirstBodyJoints[it->second].Id != joint.Id)
+    const auto sameName = firstBody.find(LowerAscii(joint.Name));
+    const auto atId = firstBodyById.find(joint.Id);
+    if ((sameName != firstBody.end() && project.FirstBodyJoints[sameName->second].Id != joint.Id) ||
+        (atId != firstBodyById.end() && !SameTextIgnoringCase(*atId->second, joint.Name)))
       check.Renumbered.push_back(joint.Name);
     if (!haveModel) continue;
     const CheckedJoint* modelJoint = Find(model.Joints, model.ByName, joint.Name);
@@ -244,7 +250,6 @@ std::string Joined(const std::vector<std::string>& names) {
 std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
-
 
 // A file as the script names it, with the ".smd" the compiler adds when the script leaves it out.
 std::string ShownName(const std::string& source, const std::string& path) {

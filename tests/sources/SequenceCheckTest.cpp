@@ -54,6 +54,8 @@ TEST_F(SequenceCheckProject, ReportsEveryRuleOnItsOwnLine) {
       "renamed (2 frames, 5 joints bound by name, 30 fps)",
       "  lacks 1 joint the model has (given the reference pose): head",
       "  has 1 joint the model lacks (dropped): skull",
+      // Adding by id would put skull's values on the head, which has its id in the model.
+      "  joints numbered differently from the model's (Rigmora binds them by name): skull",
       "reparented (2 frames, 6 joints bound by name, 30 fps)",
       "  illegal parent bone replacement: \"l_leg\" has parent \"spine\" here, \"root\" in the "
       "model",
@@ -69,7 +71,7 @@ TEST_F(SequenceCheckProject, ReportsEveryRuleOnItsOwnLine) {
       "  cannot be read: SMD version 1 required",
       "look (blend of 2 files, 3 frames, 6 joints bound by name, 30 fps)",
       "  anims/no_gun.smd: lacks 1 joint the model has (given the reference pose): gun",
-      "12 sequences: 3 bind cleanly, 1 loop will jump, 1 needs binding by name, 4 lack or add "
+      "12 sequences: 3 bind cleanly, 1 loop will jump, 2 need binding by name, 4 lack or add "
       "joints, 1 missing, 1 unreadable, 1 with illegal parent bone replacement.",
   };
   const std::vector<CheckLine> lines = CheckReportLines(*check_);
