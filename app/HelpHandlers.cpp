@@ -2,23 +2,23 @@
 // to their menus.
 #include <QAction>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 
 #include "app/Unit1.h"
+#include "support/Version.h"
 #include "widgets/ProgramFolder.h"
 
 void TForm1::Content1Click() {
   // Beside the program in a build; an installed program finds it in its prefix's doc folder.
   QString page = ProgramFolderLong() + QStringLiteral("index.html");
   const QString installed = ProgramFolderLong() + QStringLiteral("../share/doc/rigmora/index.html");
-  if (!QFileInfo::exists(page) && QFileInfo::exists(installed))
-    page = QDir::cleanPath(installed);
+  if (!QFileInfo::exists(page) && QFileInfo::exists(installed)) page = QDir::cleanPath(installed);
   if (!QFileInfo(page).isFile()) {
     Dialogs().ShowMessage(QStringLiteral("The help page is missing: ") +
                           QDir::toNativeSeparators(page));
@@ -60,13 +60,16 @@ void TForm1::HelpBrowser1AnchorClicked(const QUrl& url) {
 
 QString TForm1::AboutText() {
   return QStringLiteral(
-      "Program : Rigmora\n"
-      "Version : 0.10\n"
-      "Description : Simple smd-models editor.\n"
-      "\n"
-      "Left Mouse Button - Rotation\n"
-      "Right Mouse Button - Chose join or Move\n"
-      "Mouse Wheel - Zoom\n");
+             "Program : Rigmora\n"
+             "Version : ") +
+         QString::fromLatin1(kRigmoraVersion) +
+         QStringLiteral(
+             "\n"
+             "Description : Simple smd-models editor.\n"
+             "\n"
+             "Left Mouse Button - Rotation\n"
+             "Right Mouse Button - Chose join or Move\n"
+             "Mouse Wheel - Zoom\n");
 }
 
 void TForm1::About1Click() {

@@ -13,6 +13,7 @@
 #include "scene/ImageMaterialLibrary.h"
 #include "sources/QcReader.h"
 #include "sources/SequenceCheck.h"
+#include "support/Version.h"
 #include "tools/BatchCommands.h"
 #include "tools/QcJson.h"
 #include "tools/SmdInfo.h"
@@ -26,7 +27,7 @@ const std::string kSynopsis =
         "       rigmora-smd [--textures] [--tolerant] [--by-name] write OUT MODEL [ANIM...]\n"
         "       rigmora-smd qc SCRIPT.qc\n"
         "       rigmora-smd [--tolerant] check [--json] SCRIPT.qc\n") +
-    kBatchUsage + "       rigmora-smd --help\n";
+    kBatchUsage + "       rigmora-smd --help | --version\n";
 
 // What a usage error prints after its message.
 const std::string kUsageHint = kSynopsis + "Run rigmora-smd --help for what each one does.\n";
@@ -226,6 +227,10 @@ int RunCheckCommand(std::vector<std::string> args, const GlobalOptions& options)
 int RunCommandLine(std::vector<std::string> args) {
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
     std::fputs(kUsage.c_str(), stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("rigmora-smd %s\n", kRigmoraVersion);
     return 0;
   }
   try {

@@ -16,6 +16,7 @@
 #include "tests/sources/QcTestSupport.h"
 #include "tests/tools/ProgramRun.h"
 #include "tools/QcJson.h"
+#include "support/Version.h"
 #include "tools/SmdInfo.h"
 
 namespace fs = std::filesystem;
@@ -725,6 +726,13 @@ TEST(RigmoraSmdBatch, HelpPrintsTheUsage) {
     EXPECT_NE(run.out.find("rigmora-smd add-delta --out OUT --delta DELTA"), std::string::npos);
     EXPECT_EQ(run.err, "");
   }
+}
+
+TEST(RigmoraSmdBatch, VersionPrintsTheVersionTheEditorShows) {
+  const ToolRun run = RunTool({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("rigmora-smd ") + kRigmoraVersion + "\n");
+  EXPECT_EQ(run.err, "");
 }
 
 // UTF-8 text stays as it is; every byte outside it is the character of its code.
