@@ -284,7 +284,9 @@ std::string HeaderText(const SequenceCheck& sequence) {
   for (const SequenceFileCheck& file : sequence.Files)
     if (file.Exists && file.ReadError.empty()) {
       add(Counted(file.Frames, "frame", "frames"));
-      add(Counted(static_cast<size_t>(file.Bound), "joint", "joints") + " bound by name");
+      // Only where binding by name changes what adding by id would give: else it says nothing.
+      if (!file.Renumbered.empty() || !file.Lacking.empty() || !file.Dropped.empty())
+        add(Counted(static_cast<size_t>(file.Bound), "joint", "joints") + " bound by name");
       break;
     }
   add(FpsText(sequence.Compiled.Fps));

@@ -176,8 +176,8 @@ TEST(RigmoraSmdCheck, PrintsTheReportAndPassesWhatTheCompilerTakes) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
             "model.qc: the model has 6 joints (those its vertices use, with their parents)\n"
-            "idle (3 frames, 6 joints bound by name, 15 fps, loop)\n"
-            "walk (5 frames, 6 joints bound by name, 30 fps, loop, LX)\n"
+            "idle (3 frames, 15 fps, loop)\n"
+            "walk (5 frames, 30 fps, loop, LX)\n"
             "  moves 48.00 units in X\n"
             "2 sequences: 2 bind cleanly, 0 loops will jump, 0 need binding by name, 0 lack or add "
             "joints, 0 missing, 0 unreadable, 0 with illegal parent bone replacement.\n");
