@@ -348,15 +348,11 @@ class TSmdReader {
     ReadSmdNodesInto(lines_, fields_, fileSkeleton, &nodes);
     const size_t entries = static_cast<size_t>(skeleton_.EntryCount());
     const std::vector<const TSkeletonBone*> joints = MatchJointsByName(skeleton_, nodes);
+    // The nodes check keeps every id within 0..count-1.
+    entryOfFileId_ = BindFileIds(nodes, joints);
     std::vector<bool> bound(entries, false);
-    // The nodes check keeps every id within 0..count-1; the first node listed with an id owns it.
-    entryOfFileId_.assign(nodes.size(), -1);
-    for (size_t k = 0; k < nodes.size(); ++k) {
-      int& entry = entryOfFileId_[static_cast<size_t>(nodes[k].Id)];
-      if (!joints[k] || entry >= 0) continue;
-      entry = joints[k]->BoneId;
-      bound[static_cast<size_t>(entry)] = true;
-    }
+    for (const int entry : entryOfFileId_)
+      if (entry >= 0) bound[static_cast<size_t>(entry)] = true;
     fillPosition_.assign(entries, TAffineVector{});
     fillRotation_.assign(entries, TAffineVector{});
     const TSkeletonFrameList& frames = skeleton_.Frames;
