@@ -348,8 +348,8 @@ class TSmdReader {
     ReadSmdNodesInto(lines_, fields_, fileSkeleton, &nodes);
     const size_t entries = static_cast<size_t>(skeleton_.EntryCount());
     const std::vector<const TSkeletonBone*> joints = MatchJointsByName(skeleton_, nodes);
-    // The nodes check keeps every id within 0..count-1.
     entryOfFileId_ = BindFileIds(nodes, joints);
+    // The entries the file's lines reach; every other one gets the fill.
     std::vector<bool> bound(entries, false);
     for (const int entry : entryOfFileId_)
       if (entry >= 0) bound[static_cast<size_t>(entry)] = true;
