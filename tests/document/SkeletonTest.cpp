@@ -124,9 +124,9 @@ void ExpectBuilderFindsAsFindBone(const std::vector<BoneRow>& rows, const std::s
   std::vector<TSkeletonBone*> builtBones;  // node k + 1 is row k
   for (size_t r = 0; r < rows.size(); ++r) {
     const BoneRow& row = rows[r];
-    TSkeletonBoneList& parent = row.parentRow < 0
-                                    ? searched.RootBones
-                                    : static_cast<TSkeletonBoneList&>(*searchedBones[row.parentRow]);
+    TSkeletonBoneList& parent =
+        row.parentRow < 0 ? searched.RootBones
+                          : static_cast<TSkeletonBoneList&>(*searchedBones[row.parentRow]);
     searchedBones.push_back(&parent.Add());
     searchedBones.back()->BoneId = row.id;
     builtBones.push_back(
@@ -157,7 +157,8 @@ TEST(BoneTreeBuilder, FindsTheFirstBoneWithAnIdAsFindBoneDoes) {
        {{0, "root1", -1}, {5, "root2", -1}, {5, "child", 0}}},
       {"a child's subtree before the child's next sibling",
        {{0, "root", -1}, {1, "childA", 0}, {7, "childB", 0}, {7, "grandchildA", 1}}},
-      {"an earlier sibling before a later one", {{0, "root", -1}, {3, "first", 0}, {3, "second", 0}}},
+      {"an earlier sibling before a later one",
+       {{0, "root", -1}, {3, "first", 0}, {3, "second", 0}}},
       {"two roots of one id, then a chain",
        {{0, "a", -1}, {0, "b", -1}, {1, "j1", 0}, {2, "j2", 2}, {0, "deep", 3}, {0, "under b", 1}}},
   };
@@ -176,8 +177,11 @@ TEST(BoneTreeBuilder, AgreesWithFindBoneOnRandomTreesOfRepeatedIds) {
     for (int k = 0; k < count; ++k) {
       const int pick = static_cast<int>(random() % 10);
       // Mostly under the last bone, for depth; sometimes anywhere, sometimes a new root.
-      const int parent = k == 0 || pick == 0 ? -1 : pick < 7 ? k - 1 : static_cast<int>(random() % k);
-      rows.push_back({static_cast<int>(random() % ids), names[static_cast<size_t>(k)].c_str(), parent});
+      const int parent = k == 0 || pick == 0 ? -1
+                         : pick < 7          ? k - 1
+                                             : static_cast<int>(random() % k);
+      rows.push_back(
+          {static_cast<int>(random() % ids), names[static_cast<size_t>(k)].c_str(), parent});
     }
     ExpectBuilderFindsAsFindBone(rows, "random tree " + std::to_string(tree));
   }

@@ -492,9 +492,7 @@ TEST(SmdReader, TakesARepeatedParentIdAsTheFirstBoneWithItInDepthFirstOrder) {
     std::vector<std::string> tree;
   };
   const Case cases[] = {
-      {"two roots of one id",
-       "0 \"a\" -1\n0 \"b\" -1\n1 \"c\" 0\n",
-       {"a<", "c<a", "b<"}},
+      {"two roots of one id", "0 \"a\" -1\n0 \"b\" -1\n1 \"c\" 0\n", {"a<", "c<a", "b<"}},
       {"a later child of the first root takes the id from the second root",
        "0 \"r1\" -1\n2 \"r2\" -1\n2 \"c\" 0\n1 \"d\" 2\n",
        {"r1<", "c<r1", "d<c", "r2<"}},

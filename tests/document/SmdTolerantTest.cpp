@@ -333,8 +333,9 @@ TEST(SmdTolerant, ACancelTakesEffectWithinAFewHundredLines) {
   };
   const fs::path folder = FreshTempFolder("cancel");
   for (const Case& c : cases) {
-    std::string text = "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n"
-                       "0 0 0 0 0 0 0\nend\ntriangles\n";
+    std::string text =
+        "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n"
+        "0 0 0 0 0 0 0\nend\ntriangles\n";
     for (int t = 0; t < c.triangles; ++t) {
       const std::string number = std::to_string(t);
       text += number + std::string(c.nameLength - std::min(c.nameLength, number.size()), 'm') +

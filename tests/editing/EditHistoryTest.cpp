@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include <filesystem>
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -694,8 +694,8 @@ TEST(ByteLimit, CountsTheSelectedLinesEveryStepKeeps) {
       // A command that leaves the selection as it was: the same view on both sides.
       const EditView view = SelectionView(c.moves ? i : 0, c.stride, kLines);
       ASSERT_TRUE(Record(*history, doc, EditScope::EntryOf({i % 8}, 1),
-                         RotateBone1({i % 8}, 1 + 0.01f * static_cast<float>(i)), "step", "",
-                         view, view))
+                         RotateBone1({i % 8}, 1 + 0.01f * static_cast<float>(i)), "step", "", view,
+                         view))
           << "step " << i;
     }
     const std::size_t counted = history->Bytes();
