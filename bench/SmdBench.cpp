@@ -35,6 +35,8 @@ using rigmora_bench::Register;
 
 constexpr int kModelSizes[] = {5000, 50000, 500000};
 constexpr int kAnimationFrames = 2000;
+// Chains of nodes after a repeated id, read as a model.
+constexpr int kChainLengths[] = {10000, 40000};
 // The model an animation is added to; the smallest keeps the set-up cheap.
 constexpr int kAnimationBaseModel = 5000;
 
@@ -157,6 +159,30 @@ void ReadAnimation(benchmark::State& state, const std::string& model, const std:
   if (actor) state.counters["frames"] = actor->FrameCount();
 }
 
+// Nodes that repeat an id ahead of a long chain: the parent look-up must not search the tree.
+void ReadRepeatedIdChain(benchmark::State& state, int chainLength) {
+  const std::string text = rigmora_bench::GenerateRepeatedIdChain(chainLength);
+  std::unique_ptr<TGLActor> actor;
+  for (auto _ : state) {
+    state.PauseTiming();
+    actor = std::make_unique<TGLActor>();
+    state.ResumeTiming();
+    TGLSMDVectorFile(*actor, "chain.smd").LoadFromBuffer(text);
+    benchmark::DoNotOptimize(actor->Skeleton.RootBones.Count());
+  }
+  SetFileCounters(state, text.size());
+}
+
+void ReadRepeatedIdChainBaseline(benchmark::State& state, int chainLength) {
+  const std::string text = rigmora_bench::GenerateRepeatedIdChain(chainLength);
+  for (auto _ : state) {
+    double sum = 0;
+    benchmark::DoNotOptimize(ParseEveryNumber(text, sum));
+    benchmark::DoNotOptimize(sum);
+  }
+  SetFileCounters(state, text.size());
+}
+
 #ifdef RIGMORA_HAVE_ASSIMP
 void ReadAssimp(benchmark::State& state, const std::string& path) {
   Assimp::Importer importer;
@@ -257,6 +283,12 @@ void RegisterAll() {
 #ifdef RIGMORA_HAVE_ASSIMP
   Register("read/assimp/" + AnimationLabel(), 0, &ReadAssimp, animation);
 #endif
+
+  for (int chainLength : kChainLengths) {
+    const std::string label = "repeated_id_chain_" + SizeLabel(chainLength);
+    Register("read/from_buffer/" + label, 0, &ReadRepeatedIdChain, chainLength);
+    Register("read/baseline/" + label, 0, &ReadRepeatedIdChainBaseline, chainLength);
+  }
 
   for (int triangles : kModelSizes) {
     const std::string label = ModelLabel(triangles);

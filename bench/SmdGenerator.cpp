@@ -339,6 +339,14 @@ std::string GenerateSmdAnimation(int frameCount) {
   return out;
 }
 
+std::string GenerateRepeatedIdChain(int chainLength) {
+  std::string out = "version 1\nnodes\n0 \"a\" -1\n0 \"b\" -1\n";
+  for (int k = 1; k <= chainLength; ++k)
+    out += std::to_string(k) + " \"j" + std::to_string(k) + "\" " + std::to_string(k - 1) + "\n";
+  out += "end\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\ntriangles\nend\n";
+  return out;
+}
+
 std::filesystem::path GeneratedFolder() {
   return std::filesystem::temp_directory_path() / "rigmora-bench";
 }

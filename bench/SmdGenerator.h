@@ -18,6 +18,10 @@ std::string GenerateSmdModel(int triangleCount);
 // varying frames and no triangles.
 std::string GenerateSmdAnimation(int frameCount);
 
+// A model whose nodes repeat an id and then form one long chain: "0 a -1", "0 b -1", then
+// "k jk k-1" for k = 1..chainLength; one frame of the root, no triangles.
+std::string GenerateRepeatedIdChain(int chainLength);
+
 // The folder holding generated files, temp_directory_path()/"rigmora-bench"; not created here.
 std::filesystem::path GeneratedFolder();
 

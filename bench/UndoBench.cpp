@@ -6,6 +6,7 @@
 // timed part runs on the same document, which the untimed rest of the iteration puts back.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <numeric>
@@ -226,6 +227,46 @@ void BM_StepBytes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepBytes)->Name("undo/bytes")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 200 one-frame rotation steps recorded with 200 000 frame lines selected on both sides (every
+// line from 0, or every other one), as counters: the bytes the history counts and the heap that
+// goes when it goes, under the default limit.
+void BM_SelectionBytes(benchmark::State& state, int stride) {
+  constexpr int kLines = 200000;
+  constexpr int kSteps = 200;
+  Document& document = TheDocument();
+  TGLActor& actor = document.actor;
+  const int middle = document.Middle();
+  const auto heap = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+  };
+  for (auto _ : state) {
+    EditView view;
+    for (int k = 0; k < kLines; ++k) view.SelectedLines.push_back(k * stride);
+    auto history = std::make_unique<EditHistory>();
+    for (int i = 0; i < kSteps; ++i) {
+      history->Begin(actor, EditScope::EntryOf({middle}, kEditedBone), view);
+      ApplyRotationEdit(actor.Skeleton.Frames, {middle}, middle, kEditedBone, 2,
+                        {0, 0.001f * static_cast<float>(i % 2 + 1), 0});
+      history->Commit(actor, "Rotation Y", "", view);
+    }
+    state.counters["bytes_counted"] = static_cast<double>(history->Bytes());
+    state.counters["steps"] = history->StepCount();
+    while (history->CanUndo()) history->Undo(actor);  // the document as it was
+    const double withHistory = heap();
+    history.reset();
+    state.counters["heap_held"] = withHistory - heap();
+  }
+}
+BENCHMARK_CAPTURE(BM_SelectionBytes, every_line, 1)
+    ->Name("undo/selection200k_bytes/every_line")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SelectionBytes, every_other_line, 2)
+    ->Name("undo/selection200k_bytes/every_other_line")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

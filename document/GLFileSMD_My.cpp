@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <unordered_map>
 #include <utility>
 
 #include "document/Actor.h"
@@ -85,8 +84,8 @@ class TCornerMerger {
 // The lines the reader walks. The strict form takes each line as it stands. The tolerant form
 // passes over blank lines and "//" comment lines and sets aside the blanks around the others, so
 // the rest of the reader sees indented and padded lines as plain ones; being a template argument,
-// the strict form pays nothing for it. Every few thousand lines it publishes the share read and
-// honours a request to stop.
+// the strict form pays nothing for it. Every few hundred lines (or fewer when they are long or
+// the reader fills big frames) it publishes the share read and honours a request to stop.
 template <bool Tolerant>
 class TReaderLines {
  public:
@@ -106,8 +105,7 @@ class TReaderLines {
     }
   }
   void Advance() {
-    cursor_.Advance();
-    Count();
+    Step();
     Settle();
   }
   // The line's index counts every line of the text, skipped ones too, so messages name the line
@@ -116,9 +114,16 @@ class TReaderLines {
   size_t Offset() const { return cursor_.Offset(); }
   size_t TextSize() const { return cursor_.TextSize(); }
 
+  // Counts bytes of work done besides walking the lines (a frame's entries filled), so that a
+  // read of few lines but big frames stops as promptly as any other.
+  void Spend(size_t bytes) {
+    budget_ -= static_cast<int64_t>(bytes);
+    if (budget_ <= 0) Checkpoint();
+  }
+
   // Throws EReadCancelled when asked to stop; otherwise publishes the share read so far.
   void Checkpoint() {
-    untilCheckpoint_ = kLinesPerCheckpoint;
+    budget_ = kBytesPerCheckpoint;
     if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw EReadCancelled();
     if (progress_) {
       const size_t size = TextSize();
@@ -131,17 +136,22 @@ class TReaderLines {
   }
 
  private:
-  // Often enough for a prompt cancel (a few milliseconds of reading), rarely enough to cost
-  // nothing.
-  static constexpr int kLinesPerCheckpoint = 4096;
+  // A checkpoint comes after at most 1 MiB of work, a line counting as its bytes plus 4 KiB (so
+  // at most 256 lines): a cancel takes effect within a millisecond or so of reading, whatever
+  // the lines, and checking costs nothing next to the parsing.
+  static constexpr int64_t kBytesPerCheckpoint = int64_t{1} << 20;
+  static constexpr int64_t kBytesPerLine = kBytesPerCheckpoint / 256;
 
-  void Count() {
-    if (--untilCheckpoint_ == 0) Checkpoint();
+  // Passes the current line, counted as work.
+  void Step() {
+    const size_t start = cursor_.Offset();
+    cursor_.Advance();
+    Spend(cursor_.Offset() - start + kBytesPerLine);
   }
 
   void Settle() {
     if constexpr (Tolerant) {
-      for (; cursor_.Valid(); cursor_.Advance(), Count()) {
+      for (; cursor_.Valid(); Step()) {
         current_ = TrimBlanks(cursor_.Current());
         if (!current_.empty() && current_.substr(0, 2) != "//") return;
       }
@@ -152,7 +162,7 @@ class TReaderLines {
   std::string_view current_;  // the tolerant form's trimmed line
   const std::atomic<bool>* cancel_;
   std::atomic<int>* progress_;
-  int untilCheckpoint_ = kLinesPerCheckpoint;
+  int64_t budget_ = kBytesPerCheckpoint;
 };
 
 // True for the "version 1" line in the form asked for.
@@ -184,31 +194,23 @@ void ReadSmdHeader(TReaderLines<Tolerant>& lines) {
 template <bool Tolerant>
 void ReadSmdNodesInto(TReaderLines<Tolerant>& lines, TSmdFields& fields, TSkeleton& skeleton,
                       std::vector<TSmdNode>* inFileOrder) {
-  // Parent look-up by id; ids seen twice fall back to the depth-first search, whose first
-  // match depends on where the duplicates sit in the tree.
-  std::unordered_map<int, TSkeletonBone*> byId;
-  bool duplicateIds = false;
+  // Parent look-up by id, as FindBone would find it, without a search per node.
+  TBoneTreeBuilder tree(skeleton.RootBones);
   for (std::string_view line = lines.Current(); line != "end"; line = lines.Current()) {
     fields.Split(line);
-    TSkeletonBoneList* parent = &skeleton.RootBones;
+    int parent = TBoneTreeBuilder::kRoots;
     int parentId = -1;
     if (fields.View(2) != "-1") {
       parentId = fields.Integer(2);
-      const auto it = byId.find(parentId);
-      TSkeletonBone* bone =
-          duplicateIds ? skeleton.FindBone(parentId) : (it == byId.end() ? nullptr : it->second);
-      if (!bone)
+      parent = tree.FirstWithId(parentId);
+      if (parent < 0)
         throw EDocumentError("Node " + fields.Text(0) + " names parent " +
                              std::to_string(parentId) + ", which is not a node listed before it");
-      parent = bone;
     }
     const int id = fields.Integer(0);
     std::string name = fields.Text(1);
     if (inFileOrder) inFileOrder->push_back({id, name, parentId});
-    TSkeletonBone& bone = parent->Add();
-    bone.BoneId = id;
-    bone.Name = std::move(name);
-    if (!byId.emplace(id, &bone).second) duplicateIds = true;
+    tree.Add(parent, id).Name = std::move(name);
     lines.Advance();
   }
   // Every bone's id must name an entry of the frames, or nothing could pose or show it.
@@ -285,8 +287,10 @@ class TSmdReader {
       NameFrame(frame, line);
       frame.Position.reserve(entries);
       frame.Rotation.reserve(entries);
-      lines_.Advance();
       try {
+        // A frame of many joints is much work for one line: a cancel must not wait for hundreds.
+        lines_.Spend(2 * entries * sizeof(TAffineVector));
+        lines_.Advance();
         if constexpr (Bound) {
           ReadBoundBoneLines(frame);
         } else {
@@ -344,15 +348,11 @@ class TSmdReader {
     ReadSmdNodesInto(lines_, fields_, fileSkeleton, &nodes);
     const size_t entries = static_cast<size_t>(skeleton_.EntryCount());
     const std::vector<const TSkeletonBone*> joints = MatchJointsByName(skeleton_, nodes);
+    entryOfFileId_ = BindFileIds(nodes, joints);
+    // The entries the file's lines reach; every other one gets the fill.
     std::vector<bool> bound(entries, false);
-    // The nodes check keeps every id within 0..count-1; the first node listed with an id owns it.
-    entryOfFileId_.assign(nodes.size(), -1);
-    for (size_t k = 0; k < nodes.size(); ++k) {
-      int& entry = entryOfFileId_[static_cast<size_t>(nodes[k].Id)];
-      if (!joints[k] || entry >= 0) continue;
-      entry = joints[k]->BoneId;
-      bound[static_cast<size_t>(entry)] = true;
-    }
+    for (const int entry : entryOfFileId_)
+      if (entry >= 0) bound[static_cast<size_t>(entry)] = true;
     fillPosition_.assign(entries, TAffineVector{});
     fillRotation_.assign(entries, TAffineVector{});
     const TSkeletonFrameList& frames = skeleton_.Frames;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "document/FileIO.h"
 #include "document/Skeleton.h"
@@ -30,26 +29,41 @@ std::vector<const TSkeletonBone*> MatchJointsByName(const TSkeleton& model,
   return joints;
 }
 
+std::vector<int> BindFileIds(const std::vector<TSmdNode>& nodes,
+                             const std::vector<const TSkeletonBone*>& joints) {
+  std::vector<int> entryOfId(nodes.size(), -1);
+  for (size_t k = 0; k < nodes.size() && k < joints.size(); ++k) {
+    const int id = nodes[k].Id;
+    if (!joints[k] || id < 0 || static_cast<size_t>(id) >= entryOfId.size()) continue;
+    int& entry = entryOfId[static_cast<size_t>(id)];
+    if (entry < 0) entry = joints[k]->BoneId;
+  }
+  return entryOfId;
+}
+
 TJointNumbering CompareJointNumbering(const TSkeleton& model, const std::vector<TSmdNode>& nodes) {
   TJointNumbering numbering;
   const std::vector<const TSkeletonBone*> joints = MatchJointsByName(model, nodes);
   const std::vector<const TSkeletonBone*> byId = model.BonesById();
-  std::unordered_set<const TSkeletonBone*> named;
   for (size_t k = 0; k < nodes.size(); ++k) {
     const TSmdNode& node = nodes[k];
     // Reading by id puts the node's values on whatever joint its id names.
     const TSkeletonBone* atId =
         node.Id >= 0 && static_cast<size_t>(node.Id) < byId.size() ? byId[node.Id] : nullptr;
     if (!atId || !SameTextIgnoringCase(atId->Name, node.Name)) numbering.Differs = true;
-    if (joints[k]) {
-      ++numbering.Bound;
-      named.insert(joints[k]);
-    } else {
-      numbering.Dropped.push_back(node.Name);
-    }
+    if (!joints[k]) numbering.Dropped.push_back(node.Name);
+  }
+  // The entries the read fills from the file; every other joint keeps the rest pose.
+  std::vector<bool> reached(byId.size(), false);
+  for (const int entry : BindFileIds(nodes, joints)) {
+    if (entry < 0) continue;
+    ++numbering.Bound;
+    if (static_cast<size_t>(entry) < reached.size()) reached[static_cast<size_t>(entry)] = true;
   }
   for (const TSkeletonBone* bone : model.BonesInPreOrder())
-    if (!named.count(bone)) numbering.Lacking.push_back(bone->Name);
+    if (bone->BoneId < 0 || static_cast<size_t>(bone->BoneId) >= reached.size() ||
+        !reached[static_cast<size_t>(bone->BoneId)])
+      numbering.Lacking.push_back(bone->Name);
   return numbering;
 }
 

@@ -28,14 +28,23 @@ std::vector<TSmdNode> ReadSmdNodes(std::string_view text, const TReadSettings& r
 std::vector<const TSkeletonBone*> MatchJointsByName(const TSkeleton& model,
                                                     const std::vector<TSmdNode>& nodes);
 
-// An animation's joints against a model's skeleton.
+// Binding by name: for every file id 0..nodes.size()-1, the model entry its bone lines go to, or
+// -1 when they are dropped. joints is MatchJointsByName's answer for nodes. The first node listed
+// with an id that names a joint of the model owns the id: a later node with the same id binds
+// nothing, even when the model has its joint.
+std::vector<int> BindFileIds(const std::vector<TSmdNode>& nodes,
+                             const std::vector<const TSkeletonBone*>& joints);
+
+// An animation's joints against a model's skeleton, as binding by name reads it.
 struct TJointNumbering {
   // Some joint of the file has an id that names another joint of the model, or no joint: adding
   // by id would put its values on the wrong joint.
   bool Differs = false;
-  int Bound = 0;                     // file joints the model has, by name
+  int Bound = 0;                     // file joints whose values reach the joint of their name
   std::vector<std::string> Dropped;  // file joints the model lacks, in file order
-  std::vector<std::string> Lacking;  // model joints the file lacks, in the model's pre-order
+  // Model joints no file joint's values reach, given the rest pose (or zeros), in the model's
+  // pre-order: those the file lacks, and those whose file joint's id an earlier joint took.
+  std::vector<std::string> Lacking;
 };
 TJointNumbering CompareJointNumbering(const TSkeleton& model, const std::vector<TSmdNode>& nodes);
 

@@ -216,3 +216,66 @@ int SubtreeEnd(const std::vector<int>& levels, int node) {
   while (end < count && levels[end] > levels[node]) ++end;
   return end;
 }
+
+TBoneTreeBuilder::TBoneTreeBuilder(TSkeletonBoneList& roots) : roots_(roots) {
+  nodes_.push_back({nullptr, kRoots, 0, kRoots, 0});
+}
+
+TSkeletonBone& TBoneTreeBuilder::Add(int node, int id) {
+  const Node parent = nodes_[static_cast<size_t>(node)];
+  TSkeletonBoneList& list = node == kRoots ? roots_ : *parent.bone;
+  const int ordinal = list.Count();
+  TSkeletonBone& bone = list.Add();
+  bone.BoneId = id;
+  // The jump of a node depends on its depth alone: two jumps of equal length from the parent's
+  // jump merge into one of twice the length plus one, otherwise the jump is the parent.
+  const Node& up = nodes_[static_cast<size_t>(parent.jump)];
+  const bool merge =
+      parent.depth - up.depth == up.depth - nodes_[static_cast<size_t>(up.jump)].depth;
+  const int jump = merge ? up.jump : node;
+  nodes_.push_back({&bone, node, parent.depth + 1, jump, ordinal});
+  const int added = static_cast<int>(nodes_.size()) - 1;
+  const auto [first, inserted] = firstWithId_.try_emplace(id, added);
+  if (!inserted && ComesFirst(added, first->second)) first->second = added;
+  return bone;
+}
+
+int TBoneTreeBuilder::FirstWithId(int id) const {
+  const auto it = firstWithId_.find(id);
+  return it == firstWithId_.end() ? -1 : it->second;
+}
+
+int TBoneTreeBuilder::AncestorAtDepth(int node, int depth) const {
+  while (nodes_[static_cast<size_t>(node)].depth > depth) {
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    node = nodes_[static_cast<size_t>(n.jump)].depth >= depth ? n.jump : n.parent;
+  }
+  return node;
+}
+
+// Whether the node just added, the last of its parent's subtree, comes before an earlier node in
+// pre-order: only when the earlier one lies past the parent's subtree.
+bool TBoneTreeBuilder::ComesFirst(int added, int earlier) const {
+  int u = earlier;
+  int v = nodes_[static_cast<size_t>(added)].parent;
+  const int du = nodes_[static_cast<size_t>(u)].depth;
+  const int dv = nodes_[static_cast<size_t>(v)].depth;
+  if (du > dv) u = AncestorAtDepth(u, dv);
+  if (dv > du) v = AncestorAtDepth(v, du);
+  // The earlier node is the parent, an ancestor of it or inside its subtree.
+  if (u == v) return false;
+  // Climb to the two children of the lowest common ancestor; jumps of equal depth land on equal
+  // depths, so both sides move alike.
+  while (nodes_[static_cast<size_t>(u)].parent != nodes_[static_cast<size_t>(v)].parent) {
+    const int ju = nodes_[static_cast<size_t>(u)].jump;
+    const int jv = nodes_[static_cast<size_t>(v)].jump;
+    if (ju != jv) {
+      u = ju;
+      v = jv;
+    } else {
+      u = nodes_[static_cast<size_t>(u)].parent;
+      v = nodes_[static_cast<size_t>(v)].parent;
+    }
+  }
+  return nodes_[static_cast<size_t>(u)].ordinal > nodes_[static_cast<size_t>(v)].ordinal;
+}

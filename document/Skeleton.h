@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,39 @@ class TSkeleton {
  private:
   TSkeletonFrame currentPose_;
   bool hasCurrentPose_ = false;
+};
+
+// Builds a bone tree by appending bones, and knows at every moment which bone FindBone would
+// return for an id, without searching the tree: reading n nodes costs about n log n whatever their
+// ids, where a search per node costs n squared once ids repeat. Node kRoots stands for the root
+// list, node k for the k-th bone added.
+class TBoneTreeBuilder {
+ public:
+  static constexpr int kRoots = 0;
+
+  // roots must be empty, and gain bones only through this builder while it is used.
+  explicit TBoneTreeBuilder(TSkeletonBoneList& roots);
+  // Appends a bone with id as the last child of node (kRoots: as the last root) and returns it.
+  // node must be kRoots or a node this builder returned.
+  TSkeletonBone& Add(int node, int id);
+  // The node of the bone FindBone(id) would return on the tree built so far; -1 when none.
+  int FirstWithId(int id) const;
+
+ private:
+  struct Node {
+    TSkeletonBone* bone;
+    int parent;
+    int depth;
+    int jump;     // an ancestor a skew-binary distance up, so climbing takes log depth steps
+    int ordinal;  // the place among its parent's children
+  };
+
+  int AncestorAtDepth(int node, int depth) const;
+  bool ComesFirst(int added, int earlier) const;
+
+  TSkeletonBoneList& roots_;
+  std::vector<Node> nodes_;
+  std::unordered_map<int, int> firstWithId_;
 };
 
 // The depth of every joint tree node, in the tree's pre-order (node k is BonesInPreOrder()[k]):

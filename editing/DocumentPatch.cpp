@@ -51,19 +51,20 @@ void SetEntries(TActorAnimations& animations, const std::vector<AnimationEntry>&
   }
 }
 
-template <class List>
-std::size_t ListBytes(const List& list) {
-  return list.capacity() * sizeof(list[0]);
+// A kept frame holds no matrices: Capture copies the values alone and Apply releases them.
+std::size_t FrameBytes(const TSkeletonFrame& frame) {
+  return HeapBlockBytes(sizeof frame) + StringHeapBytes(frame.Name) +
+         ListHeapBytes(frame.Position) + ListHeapBytes(frame.Rotation);
 }
 
 std::size_t MeshBytes(const TSkeletonMeshObject& mesh) {
-  std::size_t bytes = sizeof mesh + ListBytes(mesh.Vertices) + ListBytes(mesh.Normals) +
-                      ListBytes(mesh.TexCoords) + ListBytes(mesh.VertexBones) +
-                      ListBytes(mesh.BindVertices) + ListBytes(mesh.BindNormals) +
-                      ListBytes(mesh.FaceGroups);
+  std::size_t bytes = HeapBlockBytes(sizeof mesh) + ListHeapBytes(mesh.Vertices) +
+                      ListHeapBytes(mesh.Normals) + ListHeapBytes(mesh.TexCoords) +
+                      ListHeapBytes(mesh.VertexBones) + ListHeapBytes(mesh.BindVertices) +
+                      ListHeapBytes(mesh.BindNormals) + ListHeapBytes(mesh.FaceGroups);
   for (const TFGVertexNormalTexIndexList& group : mesh.FaceGroups)
-    bytes += group.MaterialName.capacity() + ListBytes(group.VertexIndices) +
-             ListBytes(group.NormalIndices) + ListBytes(group.TexCoordIndices);
+    bytes += StringHeapBytes(group.MaterialName) + ListHeapBytes(group.VertexIndices) +
+             ListHeapBytes(group.NormalIndices) + ListHeapBytes(group.TexCoordIndices);
   return bytes;
 }
 
@@ -206,12 +207,18 @@ void DocumentPatch::Apply(TGLActor& actor) {
   actor.NotifyChanged();
 }
 
+std::size_t StringHeapBytes(const std::string& text) {
+  static const std::size_t inside = std::string().capacity();
+  return text.capacity() > inside ? HeapBlockBytes(text.capacity() + 1) : 0;
+}
+
 std::size_t DocumentPatch::Bytes() const {
-  std::size_t bytes = sizeof *this + ListBytes(frames_) + ListBytes(entryFrames_) +
-                      ListBytes(positions_) + ListBytes(rotations_) + ListBytes(animations_) +
-                      ListBytes(meshes_);
-  for (const auto& frame : frames_) bytes += frame->ByteSize();
-  for (const AnimationEntry& entry : animations_) bytes += entry.Name.capacity();
+  std::size_t bytes = sizeof *this + ListHeapBytes(frames_) + ListHeapBytes(entryFrames_) +
+                      ListHeapBytes(positions_) + ListHeapBytes(rotations_) +
+                      ListHeapBytes(animations_) + ListHeapBytes(meshes_) +
+                      ListHeapBytes(log_.Frames) + ListHeapBytes(log_.Values);
+  for (const auto& frame : frames_) bytes += FrameBytes(*frame);
+  for (const AnimationEntry& entry : animations_) bytes += StringHeapBytes(entry.Name);
   for (const auto& mesh : meshes_) bytes += MeshBytes(*mesh);
   return bytes;
 }

@@ -26,6 +26,17 @@ DocumentMark MarkDocument(const TGLActor& actor);
 // since are removed, from the last one down; what existed at the mark is untouched.
 void RollBackTo(TGLActor& actor, const DocumentMark& mark);
 
+// The heap a block of bytes takes (none for 0): the bytes and room for the allocator's header and
+// rounding, so that what the history counts is never less than the memory it holds.
+constexpr std::size_t HeapBlockBytes(std::size_t bytes) { return bytes == 0 ? 0 : bytes + 32; }
+// The heap a list's elements take.
+template <class List>
+std::size_t ListHeapBytes(const List& list) {
+  return HeapBlockBytes(list.capacity() * sizeof(typename List::value_type));
+}
+// The heap a string takes beyond itself: none while its text fits inside it.
+std::size_t StringHeapBytes(const std::string& text);
+
 // One entry's values as a command found them, logged by the command itself as it changes them: a
 // single pass over the frames instead of one to keep them and one to change them.
 struct EntryLog {
@@ -81,7 +92,7 @@ class DocumentPatch {
   EntryLog* Log() { return logged_ == EditScope::Logged::None ? nullptr : &log_; }
   // Exchanges the kept state with the document's and marks the actor changed.
   void Apply(TGLActor& actor);
-  // The memory the patch holds.
+  // The memory the patch holds: itself and every heap block it owns.
   std::size_t Bytes() const;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +19,12 @@ struct EditView {
 };
 
 // The undo history of the open document: steps of what each command changed, undone and redone
-// by exchanging them with the document, bounded by the bytes they hold (the oldest go first).
-// Every change of the document must go through Begin and Commit, so the document always stands
-// where the history says it does.
+// by exchanging them with the document, bounded by the bytes they hold (the oldest go first):
+// the patch, the label and merge key, and the views with their selected lines. A step keeps the
+// lines as runs when that is smaller, and shares them with its other view or the step before it
+// when they are equal, so a long selection that stays as it is costs its bytes once. Every change
+// of the document must go through Begin and Commit, so the document always stands where the
+// history says it does.
 class EditHistory {
  public:
   static constexpr std::size_t kDefaultByteLimit = std::size_t{256} << 20;
@@ -62,27 +66,39 @@ class EditHistory {
   // The byte limit; lowering it drops the oldest steps at once. The last step always stays.
   void SetByteLimit(std::size_t bytes);
   std::size_t ByteLimit() const { return limit_; }
-  // The bytes every step holds together, and one step's.
+  // The bytes every step holds together, heap blocks included.
   std::size_t Bytes() const { return bytes_; }
-  std::size_t StepBytes(int index) const { return steps_[index].patch.Bytes(); }
+  // The bytes step index holds; selected lines it shares with the step before it count there.
+  std::size_t StepBytes(int index) const;
   int StepCount() const { return static_cast<int>(steps_.size()); }
 
  private:
+  struct KeptLines;
+  // A view as a step keeps it.
+  struct KeptView {
+    int currentFrame = 0;
+    int currentLine = -1;
+    std::shared_ptr<const KeptLines> lines;  // none: no line selected
+  };
   struct Step {
     std::string label;
     std::string mergeKey;
     DocumentPatch patch;
-    EditView before, after;
+    KeptView before, after;
   };
   struct PendingStep {
     DocumentPatch patch;
-    EditView before;
+    KeptView before;
   };
 
-  void Exchange(TGLActor& actor, Step& step);
+  static KeptView Keep(const EditView& view);
+  static EditView Shown(const KeptView& view);
+  void Exchange(TGLActor& actor, int index);
+  void DropNewest();
   void DropOldest();
 
-  std::deque<Step> steps_;
+  // Each step on the heap by itself, so that its bytes are known whatever the deque's blocks.
+  std::deque<std::unique_ptr<Step>> steps_;
   int done_ = 0;   // steps_[0..done_) are done, the rest undone
   int saved_ = 0;  // the value of done_ at the last save; -1: unreachable
   bool mergeOpen_ = false;

@@ -58,6 +58,11 @@ const std::vector<NumberingCase> kCases = {
     {"extra.smd", true, 4, {"tail"}, {}, {10, 20, 30, 40}},
     {"subset.smd", false, 2, {}, {"head", "arm"}, {10, 20, 0, 0}},
     {"case.smd", false, 4, {}, {}, {10, 20, 30, 40}},
+    // head repeats spine's id 1: their lines cannot be told apart, spine (listed first) takes
+    // them and head is given the rest pose.
+    {"repeated.smd", true, 3, {}, {"head"}, {10, 20, 0, 40}},
+    // tail, which the model lacks, holds id 1 first: spine, listed next with it, takes the id.
+    {"repeated_after_dropped.smd", true, 4, {"tail"}, {}, {10, 20, 30, 40}},
 };
 
 TEST(ReadSmdNodes, ListsTheNodesInFileOrderInBothForms) {

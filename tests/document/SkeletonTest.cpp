@@ -3,6 +3,7 @@
 #include <memory>
 #include <numbers>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,79 @@ TEST(Skeleton, FindBoneReturnsTheFirstMatchInDepthFirstPreOrder) {
     } else {
       EXPECT_EQ(found, nullptr) << k.what;
     }
+  }
+}
+
+// Builds the same tree twice, by hand and through the builder, and after every bone checks that
+// the builder names, for every id used so far, the bone FindBone finds.
+void ExpectBuilderFindsAsFindBone(const std::vector<BoneRow>& rows, const std::string& what) {
+  TSkeleton searched;
+  TSkeleton built;
+  TBoneTreeBuilder builder(built.RootBones);
+  std::vector<TSkeletonBone*> searchedBones;
+  std::vector<TSkeletonBone*> builtBones;  // node k + 1 is row k
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const BoneRow& row = rows[r];
+    TSkeletonBoneList& parent =
+        row.parentRow < 0 ? searched.RootBones
+                          : static_cast<TSkeletonBoneList&>(*searchedBones[row.parentRow]);
+    searchedBones.push_back(&parent.Add());
+    searchedBones.back()->BoneId = row.id;
+    builtBones.push_back(
+        &builder.Add(row.parentRow < 0 ? TBoneTreeBuilder::kRoots : row.parentRow + 1, row.id));
+    builtBones.back()->Name = searchedBones.back()->Name = row.name;
+    for (size_t earlier = 0; earlier <= r; ++earlier) {
+      const int id = rows[earlier].id;
+      const int node = builder.FirstWithId(id);
+      ASSERT_GT(node, 0) << what << ", row " << r << ", id " << id;
+      ASSERT_EQ(builtBones[static_cast<size_t>(node - 1)]->Name, searched.FindBone(id)->Name)
+          << what << ", row " << r << ", id " << id;
+    }
+  }
+  EXPECT_EQ(builder.FirstWithId(-7), -1) << what;
+  EXPECT_EQ(Names(built.BonesInPreOrder()), Names(searched.BonesInPreOrder())) << what;
+}
+
+TEST(BoneTreeBuilder, FindsTheFirstBoneWithAnIdAsFindBoneDoes) {
+  struct Case {
+    const char* what;
+    std::vector<BoneRow> bones;
+  };
+  const Case cases[] = {
+      {"a bone before its own child with the same id", {{0, "root", -1}, {0, "child", 0}}},
+      {"a later root after a deeper match",
+       {{0, "root1", -1}, {1, "child", 0}, {5, "grandchild", 1}, {5, "root2", -1}}},
+      {"a deeper bone added later under an earlier root comes first",
+       {{0, "root1", -1}, {5, "root2", -1}, {5, "child", 0}}},
+      {"a child's subtree before the child's next sibling",
+       {{0, "root", -1}, {1, "childA", 0}, {7, "childB", 0}, {7, "grandchildA", 1}}},
+      {"an earlier sibling before a later one",
+       {{0, "root", -1}, {3, "first", 0}, {3, "second", 0}}},
+      {"two roots of one id, then a chain",
+       {{0, "a", -1}, {0, "b", -1}, {1, "j1", 0}, {2, "j2", 2}, {0, "deep", 3}, {0, "under b", 1}}},
+  };
+  for (const Case& c : cases) ExpectBuilderFindsAsFindBone(c.bones, c.what);
+}
+
+// Random trees of few ids, deep and wide, against the search.
+TEST(BoneTreeBuilder, AgreesWithFindBoneOnRandomTreesOfRepeatedIds) {
+  std::mt19937 random(20240611);
+  std::vector<std::string> names;
+  for (int k = 0; k < 300; ++k) names.push_back("b" + std::to_string(k));
+  for (int tree = 0; tree < 40; ++tree) {
+    const int count = 1 + static_cast<int>(random() % 300);
+    const int ids = 1 + static_cast<int>(random() % 8);
+    std::vector<BoneRow> rows;
+    for (int k = 0; k < count; ++k) {
+      const int pick = static_cast<int>(random() % 10);
+      // Mostly under the last bone, for depth; sometimes anywhere, sometimes a new root.
+      const int parent = k == 0 || pick == 0 ? -1
+                         : pick < 7          ? k - 1
+                                             : static_cast<int>(random() % k);
+      rows.push_back(
+          {static_cast<int>(random() % ids), names[static_cast<size_t>(k)].c_str(), parent});
+    }
+    ExpectBuilderFindsAsFindBone(rows, "random tree " + std::to_string(tree));
   }
 }
 

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "document/JointBinding.h"
 #include "tests/document/SmdTestSupport.h"
 
 namespace {
@@ -470,6 +473,72 @@ TEST(SmdReader, AcceptsDuplicateBoneIdsWithinRange) {
   // Parent id 1 means the first bone with id 1 in depth-first order: "a".
   EXPECT_EQ(actor.Skeleton.RootBones[0][0].Count(), 1);
   EXPECT_EQ(actor.Skeleton.RootBones[0][0][0].Name, "c");
+}
+
+// The tree as "name<parent" in depth-first pre-order ("name<" for a root).
+std::vector<std::string> TreeRows(const TSkeleton& skeleton) {
+  std::vector<std::string> rows;
+  for (const TSkeletonBone* bone : skeleton.BonesInPreOrder())
+    rows.push_back(bone->Name + "<" + (bone->ParentBone() ? bone->ParentBone()->Name : ""));
+  return rows;
+}
+
+// A repeated parent id names the first bone with that id in depth-first order as the tree stands
+// when the node is read, so a bone added later under an earlier root can take over the id.
+TEST(SmdReader, TakesARepeatedParentIdAsTheFirstBoneWithItInDepthFirstOrder) {
+  struct Case {
+    const char* what;
+    std::string nodes;
+    std::vector<std::string> tree;
+  };
+  const Case cases[] = {
+      {"two roots of one id", "0 \"a\" -1\n0 \"b\" -1\n1 \"c\" 0\n", {"a<", "c<a", "b<"}},
+      {"a later child of the first root takes the id from the second root",
+       "0 \"r1\" -1\n2 \"r2\" -1\n2 \"c\" 0\n1 \"d\" 2\n",
+       {"r1<", "c<r1", "d<c", "r2<"}},
+      {"a later sibling keeps the id with the earlier one",
+       "0 \"r\" -1\n1 \"x\" 0\n1 \"y\" 0\n2 \"z\" 1\n",
+       {"r<", "x<r", "z<x", "y<r"}},
+  };
+  for (const Case& c : cases) {
+    TGLActor actor;
+    ASSERT_EQ(ReadSmd(actor, "version 1\nnodes\n" + c.nodes +
+                                 "end\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\ntriangles\nend\n"),
+              "")
+        << c.what;
+    EXPECT_EQ(TreeRows(actor.Skeleton), c.tree) << c.what;
+  }
+}
+
+// Two roots of id 0, then "k jk k-1" for k = 1..n: the chain hangs under the first root, at any
+// length (reading it once took a search of the tree per node).
+TEST(SmdReader, ReadsALongChainAfterARepeatedId) {
+  constexpr int kChain = 20000;
+  std::string text = "version 1\nnodes\n0 \"a\" -1\n0 \"b\" -1\n";
+  for (int k = 1; k <= kChain; ++k)
+    text += std::to_string(k) + " \"j" + std::to_string(k) + "\" " + std::to_string(k - 1) + "\n";
+  text += "end\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\ntriangles\nend\n";
+  TGLActor actor;
+  ASSERT_EQ(ReadSmd(actor, text), "");
+  const TSkeletonBoneList& roots = actor.Skeleton.RootBones;
+  ASSERT_EQ(roots.Count(), 2);
+  EXPECT_EQ(roots[1].Name, "b");
+  EXPECT_EQ(roots[1].Count(), 0);
+  const TSkeletonBone* bone = &roots[0];
+  EXPECT_EQ(bone->Name, "a");
+  for (int k = 1; k <= kChain; ++k) {
+    ASSERT_EQ(bone->Count(), 1) << "under j" << k - 1;
+    bone = &(*bone)[0];
+    ASSERT_EQ(bone->BoneId, k);
+    ASSERT_EQ(bone->Name, "j" + std::to_string(k));
+  }
+  EXPECT_EQ(bone->Count(), 0);
+  EXPECT_EQ(actor.Skeleton.EntryCount(), kChain + 3);
+  // Bound by name, the same nodes are listed in file order.
+  const std::vector<TSmdNode> nodes = ReadSmdNodes(text, {});
+  ASSERT_EQ(nodes.size(), static_cast<size_t>(kChain + 2));
+  EXPECT_EQ(nodes[1].Name, "b");
+  EXPECT_EQ(nodes.back().Parent, kChain - 1);
 }
 
 TEST(SmdReader, RejectsAVertexOfNoBone) {

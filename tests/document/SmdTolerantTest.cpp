@@ -317,6 +317,50 @@ TEST(SmdTolerant, ACancelledReadStopsBeforeChangingTheDocument) {
   EXPECT_EQ(ReadSmd(actor, kPlain), "");
 }
 
+// A cancel asked while the triangles are read (by the texture look-up, which runs on the reading
+// thread) ends the read within a few hundred lines, and sooner when the lines are long, so that
+// no file keeps the user waiting.
+TEST(SmdTolerant, ACancelTakesEffectWithinAFewHundredLines) {
+  struct Case {
+    const char* what;
+    int triangles;
+    size_t nameLength;    // each triangle names a material of its own, this long
+    int trianglesAtMost;  // read after the one whose look-up asked to stop
+  };
+  const Case cases[] = {
+      {"short lines", 2000, 8, 256 / 4},
+      {"lines of 64 KiB", 100, 64 * 1024, 1024 / 64},
+  };
+  const fs::path folder = FreshTempFolder("cancel");
+  for (const Case& c : cases) {
+    std::string text =
+        "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n"
+        "0 0 0 0 0 0 0\nend\ntriangles\n";
+    for (int t = 0; t < c.triangles; ++t) {
+      const std::string number = std::to_string(t);
+      text += number + std::string(c.nameLength - std::min(c.nameLength, number.size()), 'm') +
+              ".bmp\n0 0 0 0 0 0 1 0 0\n0 1 0 0 0 0 1 1 0\n0 0 1 0 0 0 1 0 1\n";
+    }
+    text += "end\n";
+    std::atomic<bool> cancel{false};
+    int lookups = 0;
+    TGLActor actor;
+    RecordingMaterialLibrary library;
+    actor.MaterialLibrary = &library;
+    actor.Reading.Tolerant = true;
+    actor.Reading.Folder = folder.string();
+    actor.Reading.Cancel = &cancel;
+    actor.Reading.FindTexture = [&](const std::string&) {
+      ++lookups;
+      cancel = true;
+      return TTextureLookup{};
+    };
+    EXPECT_EQ(ReadSmd(actor, text), "The file was not read: cancelled.") << c.what;
+    EXPECT_GE(lookups, 1) << c.what;
+    EXPECT_LE(lookups - 1, c.trianglesAtMost) << c.what;
+  }
+}
+
 TEST(SmdTolerant, ProgressRunsToAThousand) {
   // Many frames, so the progress is published on the way and not only at the end.
   std::string animation = "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\n";

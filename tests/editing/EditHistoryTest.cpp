@@ -1,10 +1,14 @@
 // The edit history on small documents: undo gives back exactly the document from before a
 // command and redo the one after it, steps go back and forth in order, empty and failed commands
-// leave no step, merge keys join one editor's changes, the saved mark and the byte limit.
+// leave no step, merge keys join one editor's changes, the saved mark, the byte limit and the
+// bytes counted against it.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -647,6 +651,97 @@ TEST(ByteLimit, TheSavedStateSurvivesDroppedStepsBelowItButNotItsOwnDrop) {
       EXPECT_TRUE(history.Modified());
     }
   }
+}
+
+// The heap in use, as the allocator counts it: its blocks in arenas and those mapped alone.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// kLines selected lines, every stride-th from first, on both sides of a step.
+EditView SelectionView(int first, int stride, int lines) {
+  EditView view{first, first, {}};
+  view.SelectedLines.reserve(static_cast<size_t>(lines));
+  for (int k = 0; k < lines; ++k) view.SelectedLines.push_back(first + k * stride);
+  return view;
+}
+
+// 200 one-frame steps with 200 000 lines selected: the bytes counted hold at least what the
+// history keeps, so its limit bounds the memory it takes and the oldest steps go when over it.
+TEST(ByteLimit, CountsTheSelectedLinesEveryStepKeeps) {
+  constexpr int kLines = 200000;
+  constexpr int kSteps = 200;
+  struct Case {
+    const char* what;
+    int stride;
+    bool moves;  // the selection starts a line further in every step
+    std::size_t limit;
+    bool allKept;
+  };
+  const Case cases[] = {
+      {"every line, as in every step", 1, false, 16 << 10, false},
+      // Kept once for all steps: 800 000 bytes.
+      {"every other line, as in every step", 2, false, 1 << 20, true},
+      {"every other line, another in every step", 2, true, 4 << 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc(Source::kBuilt);
+    auto history = std::make_unique<EditHistory>();
+    history->SetByteLimit(c.limit);
+    for (int i = 0; i < kSteps; ++i) {
+      // A command that leaves the selection as it was: the same view on both sides.
+      const EditView view = SelectionView(c.moves ? i : 0, c.stride, kLines);
+      ASSERT_TRUE(Record(*history, doc, EditScope::EntryOf({i % 8}, 1),
+                         RotateBone1({i % 8}, 1 + 0.01f * static_cast<float>(i)), "step", "", view,
+                         view))
+          << "step " << i;
+    }
+    const std::size_t counted = history->Bytes();
+    EXPECT_EQ(counted, SumOfSteps(*history));
+    EXPECT_LE(counted, c.limit);
+    if (c.allKept) {
+      EXPECT_EQ(history->StepCount(), kSteps);
+    } else {
+      EXPECT_LT(history->StepCount(), kSteps);
+      EXPECT_GT(history->StepCount(), 0);
+    }
+    // What the history holds is what goes with it.
+    const std::size_t withHistory = HeapInUse();
+    history.reset();
+    const std::size_t without = HeapInUse();
+    const std::size_t held = withHistory > without ? withHistory - without : 0;
+    EXPECT_GE(counted, held) << "holds " << held << " bytes, counted " << counted;
+  }
+}
+
+// Whatever lines a view selects, in whatever order, undo and redo give them back as they came.
+TEST(History, UndoAndRedoGiveBackTheSelectedLinesAsTheyCame) {
+  const std::vector<std::vector<int>> selections = {
+      {},
+      {7},
+      {3, 4, 5, 6, 7, 8},
+      {9, 8, 7, 6},
+      {1, 2, 3, 10, 11, 12, 12, 13, 14, 15},
+      {-3, -2, -1, 0, 1},
+      {INT_MAX - 3, INT_MAX - 2, INT_MAX - 1, INT_MAX},
+      {INT_MIN, INT_MIN + 1, INT_MIN + 2},
+      {0, 2, 4, 6},
+  };
+  Document doc(Source::kBuilt);
+  EditHistory history;
+  for (size_t k = 0; k < selections.size(); ++k) {
+    const EditView before{1, 2, selections[k]};
+    const EditView after{3, 4, selections[(k + 1) % selections.size()]};
+    ASSERT_TRUE(Record(history, doc, EditScope::EntryOf({1}, 1),
+                       RotateBone1({1}, 0.5f + static_cast<float>(k)), "step", "", before, after));
+    EXPECT_EQ(history.Undo(doc.actor), before) << k;
+    EXPECT_EQ(history.Redo(doc.actor), after) << k;
+  }
+  EXPECT_EQ(history.Bytes(), SumOfSteps(history));
+  for (size_t k = selections.size(); k-- > 0;)
+    EXPECT_EQ(history.Undo(doc.actor), (EditView{1, 2, selections[k]})) << k;
 }
 
 // 2 000 frames of 60 joints: a step holds what its command changed, not a copy of the frames.

@@ -676,6 +676,10 @@ TEST(RigmoraSmdByName, BindsAnimationsNumberedOtherwiseThanTheModel) {
       {{"save", "--by-name", "--add", in("swapped.smd"), "--add", in("subset.smd"), "--out"},
        "save.smd",
        in("swapped.smd") + ": Bound by name: 0 joints dropped, 0 joints given the rest pose\n"},
+      // head repeats spine's id: spine takes the lines, head keeps the rest pose and is told.
+      {{"save", "--by-name", "--add", in("repeated.smd"), "--out"},
+       "save_repeated.smd",
+       in("repeated.smd") + ": Bound by name: 0 joints dropped, 1 joint given the rest pose\n"},
       // The delta lacks spine: zeros leave it as it was.
       {{"add-delta", "--by-name", "--delta", in("delta_missing.smd"), "--out"},
        "add_delta.smd",
