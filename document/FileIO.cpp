@@ -36,6 +36,8 @@ TFileBytes& TFileBytes::operator=(TFileBytes&& other) noexcept {
     name_ = std::move(other.name_);
     mapping_ = std::exchange(other.mapping_, nullptr);
     guard_ = std::exchange(other.guard_, -1);
+    file_ = std::exchange(other.file_, -1);
+    writtenAt_ = other.writtenAt_;
     buffer_ = std::exchange(other.buffer_, nullptr);
   }
   return *this;
@@ -46,6 +48,8 @@ TFileBytes::~TFileBytes() { Release(); }
 void TFileBytes::Release() noexcept {
   ReleaseMappingGuard(guard_);
   if (mapping_) munmap(mapping_, size_);
+  if (file_ >= 0) close(file_);
+  file_ = -1;
   if (buffer_) FreeBig(buffer_, size_);
   mapping_ = nullptr;
   buffer_ = nullptr;
@@ -54,7 +58,21 @@ void TFileBytes::Release() noexcept {
   size_ = 0;
 }
 
-bool TFileBytes::Changed() const { return MappingWasCut(guard_); }
+namespace {
+
+long long ModifiedAt(const struct stat& info) {
+  return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+bool TFileBytes::Changed() const {
+  if (MappingWasCut(guard_)) return true;
+  // Written over in place: the mapping shows the new bytes beside the old ones.
+  struct stat now {};
+  return file_ >= 0 && fstat(file_, &now) == 0 &&
+         (static_cast<size_t>(now.st_size) != size_ || ModifiedAt(now) != writtenAt_);
+}
 
 void TFileBytes::ThrowIfChanged() const {
   if (Changed()) throw EDocumentError(ChangedWhileReadMessage(name_));
@@ -118,6 +136,8 @@ TFileBytes ReadFileBytes(const std::string& fileName, const std::atomic<bool>* c
     bytes.guard_ = GuardMapping(mapping, size);
     if (bytes.guard_ >= 0) {
       madvise(mapping, size, MADV_SEQUENTIAL);
+      bytes.file_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      bytes.writtenAt_ = ModifiedAt(info);
       bytes.mapping_ = mapping;
       bytes.data_ = static_cast<const char*>(mapping);
       bytes.size_ = size;

@@ -22,7 +22,7 @@ class TFileBytes {
 
   std::string_view View() const { return {data_, size_}; }
   size_t Size() const { return size_; }
-  // True when the file was cut short while its bytes were mapped.
+  // True when the file was cut short, or written over in place, while its bytes were mapped.
   bool Changed() const;
   // Throws EDocumentError("Cannot read file \"<name>\". The file changed while it was read.")
   // when Changed().
@@ -37,6 +37,8 @@ class TFileBytes {
   std::string name_;
   void* mapping_ = nullptr;  // non-null when data_ is a mapping of size_ bytes
   int guard_ = -1;           // the mapping's guard slot
+  int file_ = -1;            // the mapped file, open to tell whether it was written meanwhile
+  long long writtenAt_ = 0;  // its modification time when mapped, in nanoseconds
   char* buffer_ = nullptr;   // from AllocateBig, size_ bytes, when the bytes were read instead
 };
 

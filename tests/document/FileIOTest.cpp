@@ -83,6 +83,24 @@ TEST(FileBytes, AFileCutShortWhileInUseReadsAsZerosAndSaysSo) {
   EXPECT_EXIT(ReadCutAndTouch(file, size), testing::ExitedWithCode(0), "");
 }
 
+// An exporter writing over the file in place while it is in use: the mapping would mix new bytes
+// with old ones, so the bytes say they changed; a file replaced by a new one leaves them alone.
+TEST(FileBytes, AFileWrittenOverInPlaceSaysSo) {
+  const auto folder = FreshTempFolder("file-bytes-rewritten");
+  const auto file = folder / "walk.smd";
+  std::ofstream(file, std::ios::binary) << std::string(8192, 'x');
+  const TFileBytes bytes = ReadFileBytes(file.string());
+  EXPECT_FALSE(bytes.Changed());
+  std::filesystem::rename(file, folder / "old.smd");
+  std::ofstream(file, std::ios::binary) << std::string(8192, 'y');
+  EXPECT_FALSE(bytes.Changed()) << "a new file in its place";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::fstream(folder / "old.smd", std::ios::binary | std::ios::in | std::ios::out) << "zz";
+  EXPECT_TRUE(bytes.Changed());
+  EXPECT_THROW(bytes.ThrowIfChanged(), EDocumentError);
+  EXPECT_EQ(bytes.View().substr(0, 3), "zzx");
+}
+
 // Maps file without the guard, cuts it and touches a cut page.
 [[noreturn]] void TouchACutPageUnguarded(const std::filesystem::path& file,
                                          const std::filesystem::path& guardedFile) {
