@@ -49,6 +49,10 @@ void AddFileFromItsFolder(TGLActor& actor, const std::string& path) {
   }
 }
 
+std::string BindByNameQuestion(const std::string& fileName) {
+  return fileName + " numbers its joints differently from the model. Bind them by name?";
+}
+
 std::string NoFramesMessage(const std::string& path) {
   return "The file \"" + path + "\" holds no frames: nothing was added.";
 }

@@ -12,10 +12,11 @@ struct EditSession;
 // The question Add animation asks before taking the root's drift out of the added frames.
 inline constexpr const char* kFixSlideQuestion = "Fix \"slide\" ?";
 
-// The question asked before adding an animation whose joint ids name other joints than the
-// model's (see document/JointBinding.h); Yes reads it with TReadSettings::BindByName.
-inline constexpr const char* kBindByNameQuestion =
-    "The animation's joints are numbered differently from the model's. Bind them by name?";
+// The question asked before adding the animation file fileName (a bare name) whose joint ids
+// name other joints than the model's (see document/JointBinding.h), e.g. "walk1.smd numbers its
+// joints differently from the model. Bind them by name?"; Yes reads it with
+// TReadSettings::BindByName.
+std::string BindByNameQuestion(const std::string& fileName);
 
 // A Yes/No confirmation box: true for Yes.
 using AskYesNo = std::function<bool(const std::string& question)>;

@@ -4,6 +4,7 @@
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "app/Unit1.h"
 #include "exchange/AddAnimation.h"
@@ -84,7 +85,8 @@ std::optional<TJointNumbering> TForm1::AskJointBinding(const std::string& path,
   const auto known = Window.BindAnswers.find(path);
   const bool yes = remember && known != Window.BindAnswers.end()
                        ? known->second
-                       : dialogs_->AskYesNo(QString::fromLatin1(kBindByNameQuestion));
+                       : dialogs_->AskYesNo(QString::fromLocal8Bit(BindByNameQuestion(
+                             std::filesystem::path(path).filename().string())));
   if (remember) Window.BindAnswers[path] = yes;
   if (yes) return numbering;
   Actor1.Reading.BindByName = Actor1.Reading.BindLackingAsZero = false;

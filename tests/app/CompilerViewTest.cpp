@@ -158,7 +158,8 @@ TEST_F(CompilerViewTest, AnAnimationNumberedDifferentlyIsBoundByNameWhenTheUserS
   dialogs->NextAnswer(true);
   window->ListBox2->setCurrentRow(2);
   ASSERT_EQ(dialogs->questions.size(), 1u);
-  EXPECT_EQ(dialogs->questions[0], QString(kBindByNameQuestion));
+  EXPECT_EQ(dialogs->questions[0],
+            "swapped.smd numbers its joints differently from the model. Bind them by name?");
   const TSkeletonFrame& bound = Frames()[window->State.PreviewFirstFrame];
   EXPECT_NEAR(bound.Rotation[1].Z, 1.570796f, 1e-5);  // the spine's values on the spine
   EXPECT_NEAR(bound.Rotation[2].Y, 0.5f, 1e-5);       // the arm's on the arm
@@ -179,7 +180,7 @@ TEST_F(CompilerViewTest, AnAnimationNumberedDifferentlyIsBoundByNameWhenTheUserS
   dialogs->NextAnswer(false);  // fix slide?
   window->Mergefile1Click();
   ASSERT_EQ(dialogs->questions.size(), 3u);
-  EXPECT_EQ(dialogs->questions[1], QString(kBindByNameQuestion));
+  EXPECT_EQ(dialogs->questions[1], dialogs->questions[0]);
   ASSERT_EQ(window->Actor1.FrameCount(), own + 2);
   EXPECT_NEAR(Frames()[own].Rotation[1].Y, 0.5f, 1e-5);  // the arm's values on the spine
 
