@@ -111,11 +111,8 @@ void TForm1::Button3Click() {
   try {
     RunInBackground(
         this, "Reading animations...",
-        [&](const std::atomic<bool>& cancel, std::atomic<int>& progress) {
-          const auto step = [&progress](int done, int total) {
-            progress = static_cast<int>(1000LL * done / std::max(total, 1));
-          };
-          names = ScanPreviewFolder(scanned, step, nullptr, &cancel);
+        [&](const std::atomic<bool>& cancel, const BackgroundProgress& progress) {
+          names = ScanPreviewFolder(scanned, progress, nullptr, &cancel);
         },
         500);
   } catch (const EReadCancelled&) {

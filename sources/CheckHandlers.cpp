@@ -34,13 +34,11 @@ std::optional<ProjectCheck> TForm1::RunCheck() {
         this,
         "Checking sequences of " + QFileInfo(QFile::decodeName(script.Path.c_str())).fileName() +
             "...",
-        [&](const std::atomic<bool>& cancel, std::atomic<int>& progress) {
+        [&](const std::atomic<bool>& cancel, const BackgroundProgress& progress) {
           CheckSettings settings;
           settings.Tolerant = tolerant;
           settings.Cancel = &cancel;
-          settings.Progress = [&progress](int done, int total) {
-            progress = static_cast<int>(1000LL * done / std::max(total, 1));
-          };
+          settings.Progress = progress;
           check = CheckSequences(script, settings);
         },
         OpenProgressDelay);

@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -78,16 +79,19 @@ void WaitInBackground(QWidget* window, const QString& label, QThread& thread,
   thread.wait();
 }
 
-void RunInBackground(
-    QWidget* window, const QString& label,
-    const std::function<void(const std::atomic<bool>& cancel, std::atomic<int>& progress)>& work,
-    int boxDelay) {
+void RunInBackground(QWidget* window, const QString& label,
+                     const std::function<void(const std::atomic<bool>& cancel,
+                                              const BackgroundProgress& progress)>& work,
+                     int boxDelay) {
   std::atomic<bool> cancel = false;
-  std::atomic<int> progress = 0;
+  std::atomic<int> progress = 0;  // thousandths, as the box shows them
+  const BackgroundProgress report = [&progress](int done, int total) {
+    progress = static_cast<int>(1000LL * done / std::max(total, 1));
+  };
   std::exception_ptr failure;
   const std::unique_ptr<QThread> thread(QThread::create([&] {
     try {
-      work(cancel, progress);
+      work(cancel, report);
     } catch (...) {
       failure = std::current_exception();
     }

@@ -15,10 +15,13 @@ void WaitInBackground(QWidget* window, const QString& label, QThread& thread,
                       const std::atomic<int>& progress, std::atomic<bool>& cancel,
                       int boxDelay = 500);
 
+// Reports how far a piece of background work is: done steps of total.
+using BackgroundProgress = std::function<void(int done, int total)>;
+
 // Runs work on a thread of its own and waits for it as WaitInBackground does. work is handed the
-// cancel flag the box's Cancel sets and the progress (thousandths) the box shows. Rethrows what
-// work threw, EReadCancelled included.
-void RunInBackground(
-    QWidget* window, const QString& label,
-    const std::function<void(const std::atomic<bool>& cancel, std::atomic<int>& progress)>& work,
-    int boxDelay = 500);
+// cancel flag the box's Cancel sets and a progress report the box shows. Rethrows what work
+// threw, EReadCancelled included.
+void RunInBackground(QWidget* window, const QString& label,
+                     const std::function<void(const std::atomic<bool>& cancel,
+                                              const BackgroundProgress& progress)>& work,
+                     int boxDelay = 500);
