@@ -1,21 +1,21 @@
-#include <gtest/gtest.h>
-#include <grp.h>
-#include <sys/resource.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
-#include <atomic>
-#include <chrono>
 
 #include "document/FileIO.h"
 #include "tests/document/SmdTestSupport.h"
@@ -276,14 +276,7 @@ TEST(WriteFileAtomically, WritesAPipeWholeToASlowReader) {
   std::string text(size_t(1) << 20, 'x');
   text.back() = '\n';
   std::string received;
-  std::thread reader([&] {
-    std::ifstream in(fifo, std::ios::binary);
-    char chunk[16384];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-      received.append(chunk, static_cast<size_t>(in.gcount()));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
+  std::thread reader([&] { received = ReadPipeSlowly(fifo, 16384, std::chrono::milliseconds(1)); });
   // The save opens without waiting for a reader, so let the reader open first.
   for (int tries = 0; tries < 2000; ++tries) {
     try {

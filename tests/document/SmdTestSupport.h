@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,20 @@ inline std::string Slurp(const std::filesystem::path& path) {
   std::stringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+// Reads the pipe at path to its end as a slow reader does, chunk bytes at a time with a pause
+// after each, and returns what it read.
+inline std::string ReadPipeSlowly(const std::filesystem::path& path, size_t chunk,
+                                  std::chrono::milliseconds pause) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> piece(chunk);
+  std::string received;
+  while (in.read(piece.data(), static_cast<std::streamsize>(chunk)) || in.gcount() > 0) {
+    received.append(piece.data(), static_cast<size_t>(in.gcount()));
+    std::this_thread::sleep_for(pause);
+  }
+  return received;
 }
 
 // A fresh, empty temporary folder for one test; test programs run side by side, so the folder

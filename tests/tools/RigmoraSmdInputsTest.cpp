@@ -89,14 +89,7 @@ TEST(RigmoraSmdInputs, SavesWholeIntoAPipeWithASlowReader) {
 
   const std::string pipe = Fifo(folder / "pipe.smd");
   std::string received;
-  std::thread reader([&] {
-    std::ifstream in(pipe, std::ios::binary);
-    char chunk[8192];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-      received.append(chunk, static_cast<size_t>(in.gcount()));
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  std::thread reader([&] { received = ReadPipeSlowly(pipe, 8192, std::chrono::milliseconds(2)); });
   std::vector<std::string> toPipe = save;
   toPipe.insert(toPipe.end(), {"--out", pipe});
   const ProgramRun run = RunTool(toPipe);
