@@ -25,9 +25,23 @@ class PlaybackModeGuard {
   TActorAnimationMode saved_;
 };
 
+// Drops the frames read from the file (from firstRead on) that kept leaves out; the file's entry
+// spans the rest.
+void KeepFrames(TGLActor& actor, int firstRead, const FramesKept& kept) {
+  TSkeletonFrameList& frames = actor.Skeleton.Frames;
+  const int count = frames.Count() - firstRead;
+  const auto [first, last] = kept(count);
+  if (first < 0 || last < first || last >= count) return;
+  frames.ExtractRange(firstRead + last + 1, count - last - 1);
+  frames.ExtractRange(firstRead, first);
+  TActorAnimation& entry = actor.Animations[actor.Animations.Count() - 1];
+  entry.SetStartFrame(firstRead);
+  entry.SetEndFrame(frames.Count() - 1);
+}
+
 }  // namespace
 
-void AddFileFromItsFolder(TGLActor& actor, const std::string& path) {
+void AddFileFromItsFolder(TGLActor& actor, const std::string& path, const FramesKept& kept) {
   const DocumentMark mark = MarkDocument(actor);
   const fs::path file = fs::absolute(path);
   WorkingFolderGuard folder;
@@ -47,6 +61,7 @@ void AddFileFromItsFolder(TGLActor& actor, const std::string& path) {
     RollBackTo(actor, mark);
     throw EDocumentError(NoFramesMessage(path));
   }
+  if (kept) KeepFrames(actor, mark.Frames, kept);
 }
 
 std::string BindByNameQuestion(const std::string& fileName) {
@@ -58,10 +73,11 @@ std::string NoFramesMessage(const std::string& path) {
 }
 
 EditResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
-                      bool fix, bool showEditPage, const AddAnimWindow& window) {
+                      bool fix, bool showEditPage, const AddAnimWindow& window,
+                      const FramesKept& kept) {
   PlaybackModeGuard mode(actor);
   if (showEditPage && window.ShowEditPage) window.ShowEditPage();
-  AddFileFromItsFolder(actor, path);
+  AddFileFromItsFolder(actor, path, kept);
   EditResult result;
   result.Done = true;
   result.SlideFixed = ask ? window.Ask && window.Ask(kFixSlideQuestion) : fix;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "editing/DocumentPatch.h"
 #include "editing/EditResult.h"
@@ -21,13 +22,17 @@ std::string BindByNameQuestion(const std::string& fileName);
 // A Yes/No confirmation box: true for Yes.
 using AskYesNo = std::function<bool(const std::string& question)>;
 
+// Which of the count frames a file holds an add keeps: first..last. Unset: every frame.
+using FramesKept = std::function<std::pair<int, int>(int count)>;
+
 // Reads the file at path into the document as AddFile does (frames appended, one animation entry
 // added), with the file's folder as the working folder and its bare name as the resource name, so
 // frames carry the bare name and textures are found beside the file. The working folder is
 // restored afterwards. On any failure the document is rolled back to its frames, entries and
 // meshes from before the call and the exception (the reader's EDocumentError) passes on. A file
-// with no frames adds nothing: EDocumentError(NoFramesMessage(path)).
-void AddFileFromItsFolder(TGLActor& actor, const std::string& path);
+// with no frames adds nothing: EDocumentError(NoFramesMessage(path)). With kept, only the frames
+// it names stay (the file's entry spanning them), e.g. the part a script's "frame A B" plays.
+void AddFileFromItsFolder(TGLActor& actor, const std::string& path, const FramesKept& kept = {});
 
 // "The file "<path>" holds no frames: nothing was added."
 std::string NoFramesMessage(const std::string& path);
@@ -39,11 +44,12 @@ struct AddAnimWindow {
 };
 
 // AddAnim(path, ask, fix, show edit page): stops playback, switches to the "Edit" page (when
-// showEditPage), appends the file's frames through AddFileFromItsFolder, takes the slide out of
+// showEditPage), appends the file's frames through AddFileFromItsFolder (those kept names), takes the slide out of
 // them when the question is answered Yes (ask) or when fix is set (without ask), widens
 // animation 0 over all frames, drops the file's own entry, marks the actor changed, sets
 // PreviewAnimation to 1 and restores the playback mode. The window then refreshes the frame
 // list and enables "Animate". A reader failure leaves the document's frames, entries and meshes,
 // the playback mode and the working folder as they were, and its EDocumentError passes on.
 EditResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
-                      bool fix, bool showEditPage, const AddAnimWindow& window = {});
+                      bool fix, bool showEditPage, const AddAnimWindow& window = {},
+                      const FramesKept& kept = {});

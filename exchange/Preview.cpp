@@ -30,11 +30,11 @@ void RemovePreviewAnimation(TGLActor& actor, EditSession& state) {
 }
 
 std::string StartPreview(TGLActor& actor, EditSession& state, const std::string& folder,
-                         const std::string& name, bool fix) {
+                         const std::string& name, bool fix, const FramesKept& kept) {
   actor.AnimationMode = aamNone;
   RemovePreviewAnimation(actor, state);
   const DocumentMark mark = MarkDocument(actor);
-  AddFileFromItsFolder(actor, (fs::path(folder) / name).string());
+  AddFileFromItsFolder(actor, (fs::path(folder) / name).string(), kept);
   state.PreviewFirstFrame = mark.Frames;
   if (static_cast<int>(actor.MeshObjects.size()) > mark.Meshes)
     actor.MeshObjects.resize(mark.Meshes);
@@ -48,14 +48,14 @@ std::string StartPreview(TGLActor& actor, EditSession& state, const std::string&
 }
 
 EditResult AddPreviewedAnimation(TGLActor& actor, EditSession& state, const std::string& folder,
-                                 const std::string& name, bool fix) {
+                                 const std::string& name, bool fix, const FramesKept& kept) {
   const fs::path path = fs::path(folder) / name;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return {};
   const TActorAnimationMode mode = actor.AnimationMode;
   actor.AnimationMode = aamNone;
   RemovePreviewAnimation(actor, state);
-  const EditResult result = AddAnim(actor, state, path.string(), false, fix, false);
+  const EditResult result = AddAnim(actor, state, path.string(), false, fix, false, {}, kept);
   actor.AnimationMode = mode;
   return result;
 }

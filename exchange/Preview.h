@@ -19,13 +19,13 @@ std::string PreviewStatusText(const std::string& name, int frameCount);
 void RemovePreviewAnimation(TGLActor& actor, EditSession& state);
 
 // Plays folder/name in a loop after the document's frames: playback stops, the previous preview
-// goes, the file is read as animation PreviewAnimation (its slide taken out when fix), becomes
+// goes, the file is read (the frames kept names) as animation PreviewAnimation (its slide taken out when fix), becomes
 // PlayingAnimation and loops from its first frame. Returns the status text. A reader failure
 // leaves the document's frames, entries and meshes as they were with playback stopped, and its
 // EDocumentError passes on. Meshes of a file that gained a triangle section since the folder
 // scan are dropped: a preview never adds to the model.
 std::string StartPreview(TGLActor& actor, EditSession& state, const std::string& folder,
-                         const std::string& name, bool fix);
+                         const std::string& name, bool fix, const FramesKept& kept = {});
 
 // "Add selected animation": when folder/name exists, the preview goes and the file is added to
 // the document for good through AddAnim, asking nothing, fixing the slide exactly when fix, and
@@ -34,4 +34,4 @@ std::string StartPreview(TGLActor& actor, EditSession& state, const std::string&
 // as they were, without the preview and with playback stopped, and passes on. The caller then refreshes the
 // frame list and starts the preview again.
 EditResult AddPreviewedAnimation(TGLActor& actor, EditSession& state, const std::string& folder,
-                                 const std::string& name, bool fix);
+                                 const std::string& name, bool fix, const FramesKept& kept = {});

@@ -55,8 +55,7 @@ void TForm1::UpdateCompilerView() {
         State.PreviewFirstFrame >= 0 && State.PreviewFirstFrame < frames.Count()) {
       std::erase_if(Window.Runs,
                     [&](const SequenceRun& run) { return run.Last >= State.PreviewFirstFrame; });
-      Window.Runs.push_back(RunOfSequence(State.PreviewFirstFrame, frames.Count() - 1, previewed,
-                                          sequences[previewed]));
+      Window.Runs.push_back({State.PreviewFirstFrame, frames.Count() - 1, previewed});
     }
   }
   if (CheckBox13->isChecked() && !Window.Runs.empty()) {

@@ -7,6 +7,7 @@
 #include "document/FileIO.h"
 #include "document/SmdText.h"
 #include "sources/CompilerRules.h"
+#include "sources/SequenceRuns.h"
 
 std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames, bool loopJumps) {
   std::string details = FpsText(sequence.Fps.value_or(kDefaultSequenceFps));
@@ -54,6 +55,15 @@ std::pair<int, int> PlayedRange(const QcSequence& sequence, int count) {
   const int last = std::min(*sequence.LastFrame, count - 1);
   if (first > last) return {0, count - 1};
   return {first, last};
+}
+
+std::function<std::pair<int, int>(int count)> PlayedFramesOf(
+    const std::vector<QcSequence>& sequences, const std::string& path) {
+  const int index = SequenceOfFile(sequences, path);
+  if (index < 0) return {};
+  const QcSequence& sequence = sequences[static_cast<size_t>(index)];
+  if (!sequence.FirstFrame || !sequence.LastFrame) return {};
+  return [sequence](int count) { return PlayedRange(sequence, count); };
 }
 
 std::optional<int> SequenceFrames(const QcSequence& sequence) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sources/QcReader.h"
 
@@ -21,6 +23,12 @@ std::optional<int> CountSmdFrames(const std::string& path);
 // every frame when it has none, or when no frame of it lies within the file (a range that ends
 // before it starts, below frame 0 or beyond the file's last frame). {0, -1} when count is 0.
 std::pair<int, int> PlayedRange(const QcSequence& sequence, int count);
+
+// The frames an add of the file at path keeps while a script with these sequences is open: the
+// part the first sequence whose first file it is plays (PlayedRange, bare names compared ignoring
+// letter case, as the runs find it); unset (every frame) when no sequence names it first.
+std::function<std::pair<int, int>(int count)> PlayedFramesOf(
+    const std::vector<QcSequence>& sequences, const std::string& path);
 
 // The frames a sequence plays of its first file (PlayedRange); none when the file cannot be
 // read.

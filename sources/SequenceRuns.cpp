@@ -5,7 +5,6 @@
 
 #include "document/Skeleton.h"
 #include "sources/FileNames.h"
-#include "sources/SequenceList.h"
 
 namespace {
 
@@ -34,13 +33,6 @@ int SequenceOfFile(const std::vector<QcSequence>& sequences, std::string_view fi
     if (!sequences[i].Paths.empty() && BareLowerName(sequences[i].Paths.front()) == name)
       return static_cast<int>(i);
   return -1;
-}
-
-SequenceRun RunOfSequence(int first, int last, int index, const QcSequence& sequence) {
-  if (last < first) return {first, last, index};
-  // "frame A B" plays part of the file: frames of the run outside it are not the sequence's.
-  const auto [played, through] = PlayedRange(sequence, last - first + 1);
-  return {first + played, first + through, index};
 }
 
 namespace {
@@ -74,7 +66,7 @@ std::vector<SequenceRun> SequenceRuns(const TSkeletonFrameList& frames,
     const int last = FileRunEnd(frames, first);
     const std::string_view file = FrameFile(frames[first].Name);
     const int sequence = file.empty() ? -1 : SequenceOfFile(sequences, file);
-    if (sequence >= 0) runs.push_back(RunOfSequence(first, last, sequence, sequences[sequence]));
+    if (sequence >= 0) runs.push_back({first, last, sequence});
     first = last + 1;
   }
   return runs;

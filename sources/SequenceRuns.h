@@ -16,8 +16,8 @@ class TSkeletonFrameList;
 // The file a frame was read from: its name before the last " time "; empty when it has none.
 std::string_view FrameFile(std::string_view frameName);
 
-// A run of frames of the document that plays a sequence: frames First..Last (the part of the
-// file's frames its "frame A B" range plays, see PlayedRange).
+// A run of frames of the document that plays a sequence: frames First..Last. Adding a sequence's
+// file keeps only the part its "frame A B" range plays (PlayedRange), so a run is all of them.
 struct SequenceRun {
   int First = 0;
   int Last = 0;
@@ -30,10 +30,6 @@ struct SequenceRun {
 // frame named "... time 0" starts the file again.
 std::vector<SequenceRun> SequenceRuns(const TSkeletonFrameList& frames,
                                       const std::vector<QcSequence>& sequences);
-
-// The frames first..last read from a sequence's file, narrowed to the frames it plays of them
-// (PlayedRange, as the check and the preview list count them).
-SequenceRun RunOfSequence(int first, int last, int index, const QcSequence& sequence);
 
 // The frames read from the same file as frame, around it (Sequence -1); frame alone when its
 // name names no file. frame must be one of frames.

@@ -52,13 +52,14 @@ TEST(SequenceRuns, FramesFollowTheirFileThroughInsertedFramesAndNewReads) {
   EXPECT_TRUE(SequenceRuns(frames, {}).empty());
 }
 
-TEST(SequenceRuns, AFrameRangeNarrowsTheRun) {
+// An add keeps only the frames a range plays, so the run is every frame read, whatever their times.
+TEST(SequenceRuns, AFrameRangeRunsOverTheFramesKept) {
   QcSequence part = Sequence("part", "part.smd");
   part.FirstFrame = 1;
-  part.LastFrame = 9;  // beyond the file: clamped to its frames
+  part.LastFrame = 2;
   const TSkeletonFrameList frames =
-      FramesNamed({"part.smd time 0", "part.smd time 1", "part.smd time 2", "part.smd time 3"});
-  EXPECT_EQ(Plain(SequenceRuns(frames, {part})), (std::vector<Span>{{1, 3, 0}}));
+      FramesNamed({"reference.smd time 0", "part.smd time 1", "part.smd time 2"});
+  EXPECT_EQ(Plain(SequenceRuns(frames, {part})), (std::vector<Span>{{1, 2, 0}}));
 }
 
 TEST(SequenceRuns, FileRunAtFindsTheFramesOfOneRead) {
@@ -87,9 +88,9 @@ TEST(SequenceRuns, FilesAndRunsAreLookedUp) {
   EXPECT_EQ(RunAt(runs, 2), &runs[0]);
 }
 
-// One reading of "frame A B" for every user: the check and the preview list (PlayedRange) and the
-// runs the window plays (RunOfSequence) agree, a range is cut to the file, a range that holds no
-// frame of it plays the whole file, and no range overflows.
+// One reading of "frame A B" for every user (the check, the preview list, the frames an add keeps):
+// a range is cut to the file, a range that holds no frame of it plays the whole file, and no range
+// overflows.
 TEST(SequenceRuns, EveryUserPlaysTheSameFramesOfAFrameRange) {
   const struct {
     std::optional<int> first, last;
@@ -121,12 +122,6 @@ TEST(SequenceRuns, EveryUserPlaysTheSameFramesOfAFrameRange) {
                              (c.last ? std::to_string(*c.last) : "-") + " of " +
                              std::to_string(c.count);
     EXPECT_EQ(PlayedRange(sequence, c.count), std::make_pair(c.played, c.through)) << name;
-    // The file's frames 10..10+count-1 of the document.
-    const int first = c.count < INT_MAX - 10 ? 10 : 0;
-    const SequenceRun run = RunOfSequence(first, first + c.count - 1, 0, sequence);
-    EXPECT_EQ((Span{run.First, run.Last, run.Sequence}),
-              (Span{first + c.played, first + c.through, 0}))
-        << name;
   }
   EXPECT_EQ(PlayedRange(Sequence("empty", "empty.smd"), 0), std::make_pair(0, -1));
 }
