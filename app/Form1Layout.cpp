@@ -325,6 +325,8 @@ void TForm1::BuildMenus() {
   Saveanimationwithmodel1 = item(File1, "Save animation with &model as ...",
                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
   Saveanimationwithmodel1->setData(1);
+  Savesequence1 = item(File1, "Save se&quence", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  Savesequenceas1 = item(File1, "Save sequence as ...");
   File1->addSeparator();
   Savedelta1 = item(File1, "Save d&elta as ...");
   Adddelta1 = item(File1, "Add de&lta");
@@ -369,6 +371,7 @@ void TForm1::BuildMenus() {
   Recalcselectedjoin1 =
       item(PopupMenu1, "Recalc selected join", QKeySequence(Qt::CTRL | Qt::Key_J));
   Makeloopendmatchstart1 = item(PopupMenu1, "Make loop end match start");
+  PopupMenu1->addAction(Savesequence1);
   // The popup's shortcuts work while the frame list has the focus.
   for (QAction* action : {AddFrame1, Custom1, Addmainframe1, DeleteFrame1, Recalcselectedjoin1}) {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -377,4 +380,5 @@ void TForm1::BuildMenus() {
 
   PopupMenu2 = new QMenu(this);
   Addanimation1 = item(PopupMenu2, "Add selected animation");
+  Savesequence2 = item(PopupMenu2, "Save sequence");
 }

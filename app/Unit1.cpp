@@ -51,6 +51,7 @@ TForm1::TForm1(QWidget* parent)
       OpenDialog4(MakeDialog("OpenDialog4", "smd", kSmdFilter, false)),
       SaveDialog1(MakeDialog("SaveDialog1", "smd", kSaveFilter, true)),
       SaveDialog2(MakeDialog("SaveDialog2", "smd", kSaveFilter, true)),
+      SaveDialog3(MakeDialog("SaveDialog3", "smd", kSaveFilter, true)),
       ColorDialog1Color(192, 192, 192),
       dialogs_(std::make_unique<QtDialogs>(this)) {
   Actor1.MaterialLibrary = &GLMaterialLibrary1;

@@ -81,6 +81,8 @@
 //   Mergefile1               "A&dd animation"                           Mergefile1Click
 //   Save1                    "Save animation &as ..."                   Save1Click (tag 0)
 //   Saveanimationwithmodel1  "Save animation with &model as ..."        Save1Click (tag 1)
+//   Savesequence1            "Save se&quence"                           Savesequence1Click
+//   Savesequenceas1          "Save sequence as ..."                     Savesequenceas1Click
 //   Savedelta1               "Save d&elta as ..."                       Savedelta1Click
 //   Adddelta1                "Add de&lta"                               Adddelta1Click
 //   Exit1                    "E&xit"                                    Exit1Click
@@ -109,6 +111,7 @@
 //   Makeloopendmatchstart1   "Make loop end match start"                Makeloopendmatchstart1Click
 //   PopupMenu2               (the preview list's popup)                 -
 //   Addanimation1            "Add selected animation"                   Addanimation1Click
+//   Savesequence2            "Save sequence"                            Savesequence2Click
 //
 // app/Unit1.cpp, the constructor: the window, its clocks, the dialogs (first filter; opened by)
 //   TForm1                   (the window; its title: TitleText)         FormCreate
@@ -124,6 +127,7 @@
 //   OpenDialog4              "SMD animation(*.smd)"                     Adddelta1Click
 //   SaveDialog1              "SMD files (*.smd)"                        Save1Click
 //   SaveDialog2              "SMD files (*.smd)"                        Savedelta1Click
+//   SaveDialog3              "SMD files (*.smd)"                        Savesequenceas1Click
 //   ColorDialog1Color        (the colour dialog's colour)               BackGroundColor1Click
 //
 // Handlers by file:
@@ -153,6 +157,7 @@
 //   timeline/InBetweenHandlers.cpp   AddMiddleFrame1Click Custom1Click Recalcselectedjoin1Click
 //   timeline/PlaybackHandlers.cpp    CheckBox4Click RzSpinEdit11Change Actor1Progress
 //   exchange/SaveHandlers.cpp        Save1Click Savedelta1Click SaveChangesFirst
+//   exchange/SaveSequenceHandlers.cpp Savesequence1Click Savesequenceas1Click Savesequence2Click
 //   exchange/AddHandlers.cpp         Mergefile1Click Adddelta1Click
 //   exchange/PreviewHandlers.cpp     TabSheet6Show TabSheet6Hide Button3Click ListBox2Click
 //                                    CheckBox6Click Addanimation1Click
@@ -193,6 +198,8 @@
 #include "view/ModelRead.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FrameListBox.h"
+
+struct SequenceSource;
 
 class QAction;
 class QCheckBox;
@@ -302,6 +309,8 @@ class TForm1 : public QMainWindow {
   QAction* Mergefile1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* Saveanimationwithmodel1 = nullptr;
+  QAction* Savesequence1 = nullptr;
+  QAction* Savesequenceas1 = nullptr;
   QAction* Savedelta1 = nullptr;
   QAction* Adddelta1 = nullptr;
   QAction* Exit1 = nullptr;
@@ -340,6 +349,7 @@ class TForm1 : public QMainWindow {
   // Preview popup menu.
   QMenu* PopupMenu2 = nullptr;
   QAction* Addanimation1 = nullptr;
+  QAction* Savesequence2 = nullptr;
 
   // File dialogs with their remembered names.
   TFileDialog OpenDialog1;
@@ -348,6 +358,7 @@ class TForm1 : public QMainWindow {
   TFileDialog OpenDialog4;
   TFileDialog SaveDialog1;
   TFileDialog SaveDialog2;
+  TFileDialog SaveDialog3;
   QColor ColorDialog1Color;
   // Options > "Texture folders…": searched, in order, for texture images found nowhere else.
   QStringList TextureFolders;
@@ -582,6 +593,25 @@ class TForm1 : public QMainWindow {
   // Ties the File menu's exchange items to their handlers, each through the error guard. They
   // work on the document, so each first leaves the "Prevew" page and its preview.
   void ConnectExchange();
+  // "Save sequence" (File menu, frame list popup): writes the animation under the current frame
+  // back into the file it was read from (exchange/SaveSequence.h), keeping the old file as
+  // NAME.smd.bak before its first overwrite in this run. An animation read from no file, or
+  // from one not read in this run, is refused with a message.
+  void Savesequence1Click();
+  // "Save sequence as ...": the same, written where SaveDialog3 says.
+  void Savesequenceas1Click();
+  // The preview list popup's "Save sequence": the document's animation read from the line's
+  // file, as Savesequence1Click writes it.
+  void Savesequence2Click();
+  // The frames an add of the file at path keeps: with a script open, the part of it the
+  // sequence naming it first plays ("frame A B"); unset (all) otherwise.
+  std::function<std::pair<int, int>(int)> PlayedFramesOfFile(const std::string& path) const;
+  // Where the frames named after path's bare name came from, for Save sequence: path, read by
+  // name when byName. Kept until another model opens.
+  void RememberSequenceFile(const std::string& path, bool byName);
+  // Writes frames first..last back into source's text at target, keeping the old file when
+  // target is the source not yet kept in this run, and says so in the status bar.
+  void SaveSequenceTo(int first, int last, const SequenceSource& source, const std::string& target);
 
   // ---- Animation preview browser (exchange/PreviewHandlers.cpp) ----
   // The "Prevew" page shown: without a model back to "Edit"; otherwise the page takes the whole

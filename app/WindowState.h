@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct WindowState {
   int StatusRun = -2;                      // the run the sequence status shows (-1: none)
   // Whether to bind by name, as answered for each animation the preview played.
   std::map<std::string, bool> BindAnswers;
+  // The file each animation of the document was read from, by its bare name in lower case (as
+  // frames name it), and whether by name: where Save sequence writes it back.
+  std::map<std::string, std::pair<std::string, bool>> SequenceFiles;
+  // The files Save sequence kept a copy of in this run (NAME.smd.bak): once is enough.
+  std::set<std::string> BackedUp;
   // The last check of Script's sequences, when one ran.
   std::optional<ProjectCheck> Check;
   int SavedTabsHeight = -1;

@@ -12,6 +12,7 @@
 #include "exchange/JointBindingChoice.h"
 #include "document/Errors.h"
 #include "sources/ModelOpening.h"
+#include "sources/SequenceList.h"
 
 namespace {
 
@@ -43,10 +44,15 @@ void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage)
   RunEdit("Add animation", {}, EditScope::Appended(Actor1), [&] {
     const std::string file = LocalPath(path);
     const BindByIdAfterwards reset(Actor1);
-    try {
+    const auto add = [&] {
       const std::optional<TJointNumbering> bound = AskJointBinding(file, false);
-      return WithBindingNote(
-          ::AddAnim(Actor1, State, file, ask, fix, showEditPage, ExchangeWindow(*this)), bound);
+      EditResult result = ::AddAnim(Actor1, State, file, ask, fix, showEditPage,
+                                    ExchangeWindow(*this), PlayedFramesOfFile(file));
+      RememberSequenceFile(file, bound.has_value());
+      return WithBindingNote(std::move(result), bound);
+    };
+    try {
+      return add();
     } catch (const EReadCancelled&) {
       throw;
     } catch (const EDocumentError& refusal) {
@@ -56,12 +62,14 @@ void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage)
       dialogs_->ShowError(QString::fromLocal8Bit(refusal.what()));
       if (!dialogs_->AskYesNo(TolerantQuestion(QString::fromLocal8Bit(form)))) return EditResult{};
       const QScopedValueRollback<bool> tolerant(Actor1.Reading.Tolerant, true);
-      const std::optional<TJointNumbering> bound = AskJointBinding(file, false);
-      return WithBindingNote(
-          ::AddAnim(Actor1, State, file, ask, fix, showEditPage, ExchangeWindow(*this)), bound);
+      return add();
     }
   });
   CheckBox4->setEnabled(true);
+}
+
+FramesKept TForm1::PlayedFramesOfFile(const std::string& path) const {
+  return Window.Script ? PlayedFramesOf(Window.Script->Sequences, path) : FramesKept();
 }
 
 void TForm1::Adddelta1Click() {

@@ -55,6 +55,7 @@ void TForm1::ConnectPreview() {
   });
   Connect(CheckBox6, &QCheckBox::toggled, [this] { CheckBox6Click(); });
   Connect(Addanimation1, &QAction::triggered, [this] { Addanimation1Click(); });
+  Connect(Savesequence2, &QAction::triggered, [this] { Savesequence2Click(); });
   Connect(ListBox2, &QWidget::customContextMenuRequested,
           [this](const QPoint& at) { PopupMenu2->popup(ListBox2->viewport()->mapToGlobal(at)); });
 }
@@ -186,8 +187,9 @@ void TForm1::ListBox2Click() {
   const BindByIdAfterwards reset(Actor1);
   const std::optional<TJointNumbering> bound =
       AskJointBinding(LocalPath(file.absoluteFilePath()), false, true);
-  std::string status = StartPreview(Actor1, State, LocalPath(file.absolutePath()),
-                                    LocalPath(file.fileName()), CheckBox6->isChecked());
+  std::string status =
+      StartPreview(Actor1, State, LocalPath(file.absolutePath()), LocalPath(file.fileName()),
+                   CheckBox6->isChecked(), PlayedFramesOfFile(LocalPath(file.fileName())));
   if (bound) status += "   " + BindingStatusText(*bound);
   StatusPanel1->setText(QString::fromLocal8Bit(status));
   UpdateCompilerView();
@@ -206,8 +208,12 @@ void TForm1::Addanimation1Click() {
   RemovePreviewAnimation(Actor1, State);
   RunEdit("Add selected animation", {}, EditScope::Appended(Actor1), [&] {
     const BindByIdAfterwards reset(Actor1);
-    AskJointBinding(LocalPath(file.absoluteFilePath()), false, true);
-    return AddPreviewedAnimation(Actor1, State, folder, name, CheckBox6->isChecked());
+    const std::string path = LocalPath(file.absoluteFilePath());
+    const bool byName = AskJointBinding(path, false, true).has_value();
+    EditResult result = AddPreviewedAnimation(Actor1, State, folder, name, CheckBox6->isChecked(),
+                                              PlayedFramesOfFile(name));
+    if (result.Done) RememberSequenceFile(path, byName);
+    return result;
   });
   CheckBox4->setEnabled(true);
   ListBox2Click();

@@ -16,6 +16,8 @@ void TForm1::ConnectExchange() {
       Save1Click(item->data().toInt());
     });
   const std::pair<QAction*, void (TForm1::*)()> commands[] = {
+      {Savesequence1, &TForm1::Savesequence1Click},
+      {Savesequenceas1, &TForm1::Savesequenceas1Click},
       {Savedelta1, &TForm1::Savedelta1Click},
       {Mergefile1, &TForm1::Mergefile1Click},
       {Adddelta1, &TForm1::Adddelta1Click}};

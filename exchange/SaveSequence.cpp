@@ -273,3 +273,8 @@ void SaveSequenceFile(const TSkeleton& skeleton, int first, int last, const Sequ
     WriteFileAtomically(target + ".bak", bytes.View());
   WriteFileAtomically(target, text);
 }
+
+std::string SequenceSavedText(const std::string& target, int first, int last) {
+  return "Saved frames " + std::to_string(first) + " to " + std::to_string(last) + " to " +
+         std::filesystem::path(target).filename().string();
+}

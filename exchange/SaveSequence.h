@@ -46,3 +46,6 @@ std::string SequenceFileText(const TSkeleton& skeleton, int first, int last,
 // target is then as it was.
 void SaveSequenceFile(const TSkeleton& skeleton, int first, int last, const SequenceSource& source,
                       const TReadSettings& reading, const std::string& target, bool keepBackup);
+
+// The status bar's word after a save: "Saved frames 12 to 41 to walk.smd".
+std::string SequenceSavedText(const std::string& target, int first, int last);

@@ -31,6 +31,7 @@ void TForm1::SetDocumentScript(const std::optional<QcProject>& script) {
   Window.Roots = RootEntries(Actor1.Skeleton);
   Window.Check.reset();
   Window.BindAnswers.clear();
+  Window.SequenceFiles.clear();
   // A report of another script's sequences would play the wrong ones.
   if (CheckReport1 != nullptr) {
     ListBox3->clear();

@@ -16,7 +16,9 @@
 #include "exchange/JointBindingChoice.h"
 #include "exchange/OpenedState.h"
 #include "exchange/SaveAnimation.h"
+#include "exchange/SaveSequence.h"
 #include "sources/ModelSource.h"
+#include "sources/SequenceList.h"
 #include "timeline/InBetween.h"
 #include "timeline/RecalcJoint.h"
 #include "tools/SmdInfo.h"
@@ -30,7 +32,8 @@ const char* const kBatchUsage =
     "       rigmora-smd inbetween --out OUT --after F --count N [--speeding-up V] [--with-model]"
     " [--add ANIM]... MODEL\n"
     "       rigmora-smd recalc    --out OUT --first F --last L --joint NAME [--speeding-up V]"
-    " [--with-model] [--add ANIM]... MODEL\n";
+    " [--with-model] [--add ANIM]... MODEL\n"
+    "       rigmora-smd save-sequence --out OUT MODEL ANIM\n";
 
 namespace {
 
@@ -38,6 +41,7 @@ struct CommandOptions {
   std::set<std::string> flags;   // options without a value
   std::set<std::string> values;  // options with one value
   std::set<std::string> required;
+  std::vector<std::string> files = {"MODEL"};  // the arguments that are no options, in order
 };
 
 const std::map<std::string, CommandOptions>& Commands() {
@@ -54,6 +58,7 @@ const std::map<std::string, CommandOptions>& Commands() {
        {{"--with-model"},
         {"--out", "--add", "--first", "--last", "--joint", "--speeding-up"},
         {"--out", "--first", "--last", "--joint"}}},
+      {"save-sequence", {{}, {"--out"}, {"--out"}, {"MODEL", "ANIM"}}},
   };
   return commands;
 }
@@ -63,6 +68,7 @@ struct Parsed {
   std::map<std::string, std::string> values;
   std::vector<std::string> adds;
   std::string model;
+  std::string anim;  // save-sequence's ANIM
 
   bool Has(const std::string& option) const {
     return flags.count(option) > 0 || values.count(option) > 0;
@@ -79,7 +85,8 @@ Parsed Parse(const CommandOptions& options, const std::vector<std::string>& args
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) {
-      if (!positional.empty()) throw UsageError{"unexpected argument " + arg, true};
+      if (positional.size() == options.files.size())
+        throw UsageError{"unexpected argument " + arg, true};
       positional.push_back(arg);
     } else if (options.flags.count(arg)) {
       if (!parsed.flags.insert(arg).second) throw UsageError{"repeated option " + arg, true};
@@ -97,8 +104,10 @@ Parsed Parse(const CommandOptions& options, const std::vector<std::string>& args
   }
   for (const std::string& option : options.required)
     if (!parsed.Has(option)) throw UsageError{"missing option " + option, true};
-  if (positional.empty()) throw UsageError{"missing MODEL", true};
+  if (positional.size() < options.files.size())
+    throw UsageError{"missing " + options.files[positional.size()], true};
   parsed.model = positional[0];
+  if (positional.size() > 1) parsed.anim = positional[1];
   return parsed;
 }
 
@@ -139,16 +148,45 @@ void Write(Save&& save) {
   }
 }
 
+// The frames an add of path keeps: with a script open, the part its sequence plays.
+FramesKept KeptOf(const std::optional<QcProject>& script, const std::string& path) {
+  return script ? PlayedFramesOf(script->Sequences, path) : FramesKept();
+}
+
+// save-sequence: ANIM added as the window adds it, its frames written back as Save sequence
+// writes them, to OUT.
+void SaveSequenceOf(TGLActor& actor, const std::optional<QcProject>& script, const Parsed& parsed,
+                    bool byName) {
+  const std::string& anim = parsed.anim;
+  const int first = actor.FrameCount();
+  SequenceSource source{std::filesystem::absolute(anim).string(), false, KeptOf(script, anim)};
+  try {
+    ReadBoundAsNeeded(actor, anim, byName, false, [&] {
+      source.ByName = actor.Reading.BindByName;
+      AddFileFromItsFolder(actor, anim, source.Read);
+    });
+  } catch (const EDocumentError& e) {
+    throw CommandError{e.what()};
+  }
+  const std::string out = std::filesystem::absolute(parsed.Value("--out")).string();
+  Write([&] {
+    SaveSequenceFile(actor.Skeleton, first, actor.FrameCount() - 1, source, actor.Reading, out,
+                     true);
+  });
+}
+
 // Runs the command on the opened document and writes OUT.
 void Run(TGLActor& actor, EditSession& state, const std::string& command, const Parsed& parsed,
-         bool byName) {
+         bool byName, const std::optional<QcProject>& script) {
+  if (command == "save-sequence") return SaveSequenceOf(actor, script, parsed, byName);
   const bool fix = parsed.Has("--fix-slide");
   const std::string out = parsed.Value("--out");
   const bool withModel = parsed.Has("--with-model");
   try {
     for (const std::string& anim : parsed.adds)
-      ReadBoundAsNeeded(actor, anim, byName, false,
-                        [&] { AddAnim(actor, state, anim, false, fix, false); });
+      ReadBoundAsNeeded(actor, anim, byName, false, [&] {
+        AddAnim(actor, state, anim, false, fix, false, {}, KeptOf(script, anim));
+      });
   } catch (const EDocumentError& e) {
     throw CommandError{e.what()};
   }
@@ -205,9 +243,10 @@ void MustOpen(const std::string& path) {
   }
 }
 
-void OpenModel(TGLActor& actor, const std::string& model, bool tolerant) {
+std::optional<QcProject> OpenModel(TGLActor& actor, const std::string& model, bool tolerant) {
+  ModelSource source;
   try {
-    const ModelSource source = ResolveModelSource(model);
+    source = ResolveModelSource(model);
     PrepareReading(actor, source, {}, tolerant);
     ReadModelSource(actor, source);
   } catch (const EDocumentError& e) {
@@ -216,6 +255,7 @@ void OpenModel(TGLActor& actor, const std::string& model, bool tolerant) {
   // Animations are named on the command line relative to where it runs, each read from its own
   // folder; the model's folder would find a file of the same name beside the model instead.
   actor.Reading.Folder.clear();
+  return std::move(source.Qc);
 }
 
 void ReadBoundAsNeeded(TGLActor& actor, const std::string& path, bool byName, bool lackingAsZero,
@@ -272,10 +312,11 @@ int RunBatchCommand(TGLActor& actor, const std::string& command,
     MustOpen(parsed.model);
     for (const std::string& anim : parsed.adds) MustOpen(anim);
     if (parsed.Has("--delta")) MustOpen(parsed.Value("--delta"));
-    OpenModel(actor, parsed.model, tolerant);
+    if (!parsed.anim.empty()) MustOpen(parsed.anim);
+    const std::optional<QcProject> script = OpenModel(actor, parsed.model, tolerant);
     EditSession state;
     SetUpOpenedState(actor, state);
-    Run(actor, state, command, parsed, byName);
+    Run(actor, state, command, parsed, byName, script);
   } catch (...) {
     return ReportFailure(usage);
   }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "sources/QcReader.h"
 
 class TGLActor;
 
@@ -27,9 +30,9 @@ void MustOpen(const std::string& path);
 
 // Reads MODEL into actor as File > Open does: an SMD, or the first reference model of a .qc
 // script with the script's texture folders searched; tolerant as asked. Afterwards the reads that
-// follow (the animations) are tolerant alike and relative to their own folders. Throws
-// CommandError with the reader's or the script's message.
-void OpenModel(TGLActor& actor, const std::string& model, bool tolerant);
+// follow (the animations) are tolerant alike and relative to their own folders. Returns the
+// script, for a .qc. Throws CommandError with the reader's or the script's message.
+std::optional<QcProject> OpenModel(TGLActor& actor, const std::string& model, bool tolerant);
 
 // Runs read, which reads the animation at path onto actor's model, bound by name when byName is
 // set and the file's joints are numbered differently from the model's (ChooseJointBinding;
@@ -46,7 +49,8 @@ void ReadBoundAsNeeded(TGLActor& actor, const std::string& path, bool byName, bo
 // other exception. Never throws.
 int ReportFailure(const std::string& usage) noexcept;
 
-// True when command names a batch command (save, delta, add-delta, inbetween, recalc).
+// True when command names a batch command (save, delta, add-delta, inbetween, recalc,
+// save-sequence).
 bool IsBatchCommand(const std::string& command);
 
 // Runs a batch command on a fresh document read into actor: args are the command's options and

@@ -135,6 +135,7 @@ void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGL
   ShowHistoryState();
   ShowMissingImages();
   SetDocumentScript(source.Qc);
+  RememberSequenceFile(source.SmdPath, false);
   ShowScriptSequences();
   // The frame list takes the keys, so the shortcuts work at once.
   ListBox1->setFocus(Qt::OtherFocusReason);
@@ -229,6 +230,7 @@ void TForm1::Texturefolders1Click() {
 
 void TForm1::File1Click() {
   const bool loaded = ModelLoaded();
-  for (QAction* item : {Mergefile1, Save1, Saveanimationwithmodel1, Savedelta1, Adddelta1})
+  for (QAction* item : {Mergefile1, Save1, Saveanimationwithmodel1, Savesequence1,
+                        Savesequenceas1, Savedelta1, Adddelta1})
     item->setEnabled(loaded);
 }
