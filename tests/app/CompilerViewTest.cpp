@@ -14,8 +14,11 @@
 
 #include "exchange/AddAnimation.h"
 #include "scene/SceneViewer.h"
+#include "sources/QcReader.h"
+#include "sources/SequenceCheck.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/document/FloatCompare.h"
+#include "tests/document/SmdTestSupport.h"
 
 namespace {
 
@@ -189,4 +192,103 @@ TEST_F(CompilerViewTest, AnAnimationNumberedDifferentlyIsBoundByNameWhenTheUserS
   window->Mergefile1Click();
   EXPECT_EQ(dialogs->questions.size(), 4u);  // "Fix slide ?" alone
   EXPECT_EQ(dialogs->questions[3], QString(kFixSlideQuestion));
+}
+
+namespace fs = std::filesystem;
+
+// The loop of a project shaped like the ones modders inherit: "fall_loop" plays frames 1..4 of its
+// six and jumps; "gunwalk" numbers a joint the model lacks where the model has its head.
+struct LoopFixTest : WindowFixture {
+  fs::path folder;
+  void SetUp() override {
+    WindowFixture::SetUp();
+    window->OpenProgressDelay = 0;
+    folder = FreshTempFolder("loop-fix");
+    for (const char* name :
+         {"model.qc", "reference.smd", "head.smd", "fall_loop.smd", "gunwalk.smd"})
+      fs::copy_file(fs::path(RIGMORA_FIXTURES) / "loop_fix" / name, folder / name);
+    dialogs->NextItem(0);  // the body, when a script's bodies are offered one at a time
+    Open(Path("model.qc"));
+    ASSERT_TRUE(window->ModelLoaded());
+    window->PageControl2->setCurrentWidget(window->TabSheet6);
+  }
+  QString Path(const char* name) const { return QString::fromStdString((folder / name).string()); }
+  std::string Text(const char* name) const { return Slurp(folder / name); }
+};
+
+TEST_F(LoopFixTest, AFixedLoopIsSavedBackIntoItsFileAndTheCheckAgrees) {
+  ASSERT_GE(window->ListBox2->count(), 1);
+  EXPECT_EQ(window->ListBox2->item(0)->text(),
+            "fall_loop   (20 fps, loop, 4 frames, the loop will jump)");
+  // The preview plays the range alone, as the list counts it.
+  window->ListBox2->setCurrentRow(0);
+  EXPECT_EQ(window->StatusPanel1->text(), "Animation Name : fall_loop.smd Frames Count : 4");
+  const std::string original = Text("fall_loop.smd");
+  window->Addanimation1Click();
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  ASSERT_EQ(window->Actor1.FrameCount(), 5);
+  EXPECT_EQ(Frames()[1].Name, "fall_loop.smd time 1");
+  EXPECT_EQ(Frames()[4].Name, "fall_loop.smd time 4");
+
+  // The loop's end is the range's last frame, matched to its first.
+  window->ListBox1->setCurrentRow(2);
+  window->Makeloopendmatchstart1Click();
+  EXPECT_FLOAT_EQ(Frames()[4].Rotation[1].Z, Frames()[1].Rotation[1].Z);
+  window->ListBox1->setCurrentRow(3);
+  window->Savesequence1Click();
+  ASSERT_TRUE(dialogs->errors.empty()) << dialogs->errors[0].toStdString();
+  EXPECT_EQ(window->StatusPanel1->text(), "Saved frames 1 to 4 to fall_loop.smd");
+
+  // The old file is kept; the new one differs in the fixed line alone.
+  EXPECT_EQ(Text("fall_loop.smd.bak"), original);
+  std::string expected = original;
+  const std::string old = "  1 0.000000 0.000000 10.000000 0.000000 0.000000 1.200000";
+  expected.replace(expected.find(old), old.size(),
+                   "  1 0.000000 0.000000 10.000000 0.000000 0.000000 0.100000");
+  EXPECT_EQ(Text("fall_loop.smd"), expected);
+  const ProjectCheck check = CheckSequences(ReadQcFile(folder / "model.qc"), {});
+  ASSERT_TRUE(check.Sequences[0].Files[0].Loop);
+  EXPECT_FALSE(check.Sequences[0].Files[0].Loop->Jumps());
+
+  // A second save keeps the first copy; the frames re-added are those saved.
+  Frames()[2].Rotation[1].Z = 0.35f;
+  window->Savesequence1Click();
+  EXPECT_EQ(Text("fall_loop.smd.bak"), original);
+  window->PageControl2->setCurrentWidget(window->TabSheet6);
+  window->ListBox2->setCurrentRow(0);
+  window->Addanimation1Click();
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  ASSERT_EQ(window->Actor1.FrameCount(), 9);
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_TRUE(doc_test::Near(Frames()[4 + k].Rotation[1], Frames()[k].Rotation[1])) << k;
+}
+
+TEST_F(LoopFixTest, AFileBoundByNameIsSavedWithItsOwnJoints) {
+  dialogs->NextAnswer(true);  // bind by name, asked by the preview and kept for the add
+  window->ListBox2->setCurrentRow(1);
+  window->Addanimation1Click();
+  ASSERT_EQ(window->State.PreviewFirstFrame, 4);  // it plays again after the document's frames
+  const std::string original = Text("gunwalk.smd");
+  Frames()[3].Rotation[1].Z = 0.5f;  // the spine
+  Frames()[3].Rotation[2].Z = 0.9f;  // the head, which the file lacks
+  window->Savesequence2Click();      // the line's own popup, beside the preview
+  ASSERT_TRUE(dialogs->errors.empty()) << dialogs->errors[0].toStdString();
+  std::string expected = original;
+  const std::string old = "  1 0.000000 0.000000 10.000000 0.000000 0.000000 0.200000";
+  expected.replace(expected.find(old), old.size(),
+                   "  1 0.000000 0.000000 10.000000 0.000000 0.000000 0.500000");
+  EXPECT_EQ(Text("gunwalk.smd"), expected);
+
+  // "Save sequence as" writes the same elsewhere; a frame read from no file is refused.
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  window->ListBox1->setCurrentRow(2);
+  dialogs->NextFile(Path("copy.smd"));
+  window->Savesequenceas1Click();
+  EXPECT_EQ(Text("copy.smd"), expected);
+  Frames()[0].Name = "made here";
+  window->ListBox1->setCurrentRow(0);
+  window->Savesequence1->trigger();
+  ASSERT_EQ(dialogs->errors.size(), 1u);
+  EXPECT_EQ(dialogs->errors[0],
+            "Frame 0 was read from no file: use \"Save animation as\" to write it.");
 }

@@ -711,6 +711,49 @@ TEST(RigmoraSmdByName, BindsAnimationsNumberedOtherwiseThanTheModel) {
   }
 }
 
+// A sequence written back without an edit is the file again, whatever its binding; written over
+// itself, the old file is kept beside it; a missing ANIM is bad usage.
+TEST(RigmoraSmdSaveSequence, WritesTheFileBackAsItWas) {
+  const fs::path folder = FreshTempFolder("tool-save-sequence");
+  for (const char* name : {"model.qc", "reference.smd", "head.smd", "fall_loop.smd", "gunwalk.smd"})
+    fs::copy_file(kFixtures + "loop_fix/" + name, folder / name);
+  const std::string script = (folder / "model.qc").string();
+  const std::string out = (folder / "out.smd").string();
+  struct Case {
+    std::vector<std::string> options;
+    const char* anim;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, "fall_loop.smd", ""},  // its "frame 1 4" part read, the rest kept
+      {{"--by-name"}, "gunwalk.smd",
+       (folder / "gunwalk.smd").string() +
+           ": Bound by name: 1 joint dropped, 1 joint given the rest pose\n"},
+      {{}, "gunwalk.smd", ""},  // by id: the gun's values on the head, and back
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    for (const std::string& arg :
+         {std::string("save-sequence"), std::string("--out"), out, script,
+          (folder / c.anim).string()})
+      args.push_back(arg);
+    fs::remove(out);
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << c.anim << run.err;
+    EXPECT_EQ(run.err, c.err) << c.anim;
+    EXPECT_EQ(Slurp(out), Slurp(folder / c.anim)) << c.anim;
+    EXPECT_FALSE(fs::exists(out + ".bak"));
+  }
+  const std::string anim = (folder / "fall_loop.smd").string();
+  const ToolRun over = RunTool({"save-sequence", "--out", anim, script, anim});
+  EXPECT_EQ(over.status, 0) << over.err;
+  EXPECT_EQ(Slurp(anim + ".bak"), Slurp(anim));
+
+  const ToolRun missing = RunTool({"save-sequence", "--out", out, script});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_TRUE(missing.err.starts_with("rigmora-smd: missing ANIM\n")) << missing.err;
+}
+
 TEST(RigmoraSmdByName, AnAnimationWithABadNodesBlockIsRefusedWithTheReadersMessage) {
   const fs::path folder = FreshTempFolder("tool-by-name-bad");
   const fs::path bad = folder / "bad.smd";
