@@ -190,6 +190,7 @@
 #include "scene/Scene.h"
 #include "app/WindowState.h"
 #include "document/JointBinding.h"
+#include "exchange/JointBindingChoice.h"
 #include "editing/EditHistory.h"
 #include "editing/EditResult.h"
 #include "editing/EditSession.h"
@@ -586,10 +587,13 @@ class TForm1 : public QMainWindow {
   void Adddelta1Click();
   // Before an animation at path is read onto the model: when its joint ids name other joints
   // than the model's, asks whether to bind them by name and sets the next read to do so (zeros
-  // for the joints a delta lacks). Returns the binding when the read will bind by name. With
-  // remember, the answer for path is kept until another model opens and not asked again.
-  std::optional<TJointNumbering> AskJointBinding(const std::string& path, bool lackingAsZero,
-                                                 bool remember = false);
+  // for the joints a delta lacks); when some id fits no joint of the model, reading by id cannot
+  // work and the question offers binding by name or Cancel. Returns the binding when the read
+  // will bind by name, or Cancelled. With remember, a Yes or No for path is kept until another
+  // model opens and not asked again (ForgetJointBinding drops it).
+  JointBindingAnswer AskJointBinding(const std::string& path, bool lackingAsZero,
+                                     bool remember = false);
+  void ForgetJointBinding(const std::string& path) { Window.BindAnswers.erase(path); }
   // Ties the File menu's exchange items to their handlers, each through the error guard. They
   // work on the document, so each first leaves the "Prevew" page and its preview.
   void ConnectExchange();

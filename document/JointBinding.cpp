@@ -45,8 +45,11 @@ TJointNumbering CompareJointNumbering(const TSkeleton& model, const std::vector<
   TJointNumbering numbering;
   const std::vector<const TSkeletonBone*> joints = MatchJointsByName(model, nodes);
   const std::vector<const TSkeletonBone*> byId = model.BonesById();
+  const int modelJoints = model.RootBones.BoneCount();
+  numbering.FileJoints = static_cast<int>(nodes.size());
   for (size_t k = 0; k < nodes.size(); ++k) {
     const TSmdNode& node = nodes[k];
+    if ((node.Id < 0 || node.Id >= modelJoints) && !numbering.Unfitting) numbering.Unfitting = node;
     // Reading by id puts the node's values on whatever joint its id names.
     const TSkeletonBone* atId =
         node.Id >= 0 && static_cast<size_t>(node.Id) < byId.size() ? byId[node.Id] : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ struct TJointNumbering {
   // Model joints no file joint's values reach, given the rest pose (or zeros), in the model's
   // pre-order: those the file lacks, and those whose file joint's id an earlier joint took.
   std::vector<std::string> Lacking;
+  int FileJoints = 0;  // the file's nodes
+  // The first node whose id names no joint of the model (below 0, or at or past its joint
+  // count): read by id, its values would fit nowhere. Unset when every id fits.
+  std::optional<TSmdNode> Unfitting;
 };
 TJointNumbering CompareJointNumbering(const TSkeleton& model, const std::vector<TSmdNode>& nodes);
 

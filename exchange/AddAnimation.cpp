@@ -68,6 +68,14 @@ std::string BindByNameQuestion(const std::string& fileName) {
   return fileName + " numbers its joints differently from the model. Bind them by name?";
 }
 
+std::string BindByNameOnlyQuestion(const std::string& fileName, const TJointNumbering& numbering,
+                                   int modelJoints) {
+  const TSmdNode& node = *numbering.Unfitting;
+  return fileName + " has " + std::to_string(numbering.FileJoints) + " joints, the model " +
+         std::to_string(modelJoints) + ": read by id, joint \"" + node.Name + "\" (id " +
+         std::to_string(node.Id) + ") would fit nowhere. Bind the joints by name?";
+}
+
 std::string NoFramesMessage(const std::string& path) {
   return "The file \"" + path + "\" holds no frames: nothing was added.";
 }

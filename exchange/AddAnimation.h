@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "document/JointBinding.h"
 #include "editing/DocumentPatch.h"
 #include "editing/EditResult.h"
 
@@ -18,6 +19,12 @@ inline constexpr const char* kFixSlideQuestion = "Fix \"slide\" ?";
 // joints differently from the model. Bind them by name?"; Yes reads it with
 // TReadSettings::BindByName.
 std::string BindByNameQuestion(const std::string& fileName);
+
+// The question asked instead when reading by id cannot work, so "No" is no answer: e.g. "walk1.smd
+// has 32 joints, the model 24: read by id, joint "gun" (id 30) would fit nowhere. Bind the
+// joints by name?". numbering.Unfitting must be set.
+std::string BindByNameOnlyQuestion(const std::string& fileName, const TJointNumbering& numbering,
+                                   int modelJoints);
 
 // A Yes/No confirmation box: true for Yes.
 using AskYesNo = std::function<bool(const std::string& question)>;

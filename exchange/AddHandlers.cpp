@@ -45,11 +45,12 @@ void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage)
     const std::string file = LocalPath(path);
     const BindByIdAfterwards reset(Actor1);
     const auto add = [&] {
-      const std::optional<TJointNumbering> bound = AskJointBinding(file, false);
+      const JointBindingAnswer binding = AskJointBinding(file, false);
+      if (binding.Cancelled) return EditResult{};
       EditResult result = ::AddAnim(Actor1, State, file, ask, fix, showEditPage,
                                     ExchangeWindow(*this), PlayedFramesOfFile(file));
-      RememberSequenceFile(file, bound.has_value());
-      return WithBindingNote(std::move(result), bound);
+      RememberSequenceFile(file, binding.Bound.has_value());
+      return WithBindingNote(std::move(result), binding.Bound);
     };
     try {
       return add();
@@ -78,25 +79,38 @@ void TForm1::Adddelta1Click() {
   RunEdit("Add delta", {}, AddDeltaScope(Actor1), [&] {
     const std::string file = LocalPath(OpenDialog4.FileName);
     const BindByIdAfterwards reset(Actor1);
-    const std::optional<TJointNumbering> bound = AskJointBinding(file, true);
+    const JointBindingAnswer binding = AskJointBinding(file, true);
+    if (binding.Cancelled) return EditResult{};
     return WithBindingNote(
         AddDelta(Actor1, State, file, NodeIndex(TreeView1->currentItem()), ExchangeWindow(*this)),
-        bound);
+        binding.Bound);
   });
 }
 
-std::optional<TJointNumbering> TForm1::AskJointBinding(const std::string& path,
-                                                       bool lackingAsZero, bool remember) {
-  std::optional<TJointNumbering> numbering =
-      ChooseJointBinding(Actor1, path, true, lackingAsZero);
-  if (!numbering) return {};
-  const auto known = Window.BindAnswers.find(path);
-  const bool yes = remember && known != Window.BindAnswers.end()
-                       ? known->second
-                       : dialogs_->AskYesNo(QString::fromLocal8Bit(BindByNameQuestion(
-                             std::filesystem::path(path).filename().string())));
-  if (remember) Window.BindAnswers[path] = yes;
-  if (yes) return numbering;
+JointBindingAnswer TForm1::AskJointBinding(const std::string& path, bool lackingAsZero,
+                                           bool remember) {
+  JointBindingAnswer answer{ChooseJointBinding(Actor1, path, true, lackingAsZero)};
+  if (!answer.Bound) return answer;
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (answer.Bound->Unfitting) {
+    // Read by id the file cannot go in at all: by name, or not now (asked again next time).
+    const int joints = Actor1.Skeleton.RootBones.BoneCount();
+    if (dialogs_->AskProceed(
+            QString::fromLocal8Bit(BindByNameOnlyQuestion(name, *answer.Bound, joints)),
+            "Bind by name")) {
+      if (remember) Window.BindAnswers[path] = true;
+      return answer;
+    }
+    answer.Cancelled = true;
+  } else {
+    const auto known = Window.BindAnswers.find(path);
+    const bool yes = remember && known != Window.BindAnswers.end()
+                         ? known->second
+                         : dialogs_->AskYesNo(QString::fromLocal8Bit(BindByNameQuestion(name)));
+    if (remember) Window.BindAnswers[path] = yes;
+    if (yes) return answer;
+  }
+  answer.Bound.reset();
   Actor1.Reading.BindByName = Actor1.Reading.BindLackingAsZero = false;
-  return {};
+  return answer;
 }

@@ -19,6 +19,13 @@ class TGLActor;
 std::optional<TJointNumbering> ChooseJointBinding(TGLActor& actor, const std::string& path,
                                                   bool wanted, bool lackingAsZero = false);
 
+// What the user answered before a read: bind by name (Bound set), by id (neither), or not read
+// at all (Cancelled).
+struct JointBindingAnswer {
+  std::optional<TJointNumbering> Bound;
+  bool Cancelled = false;
+};
+
 // Puts actor's reading back to binding by id when it goes out of scope, whatever became of the
 // read ChooseJointBinding prepared.
 class BindByIdAfterwards {

@@ -185,12 +185,27 @@ void TForm1::ListBox2Click() {
   // The last preview's name must not stay beside a file that is refused.
   StatusPanel1->clear();
   const BindByIdAfterwards reset(Actor1);
-  const std::optional<TJointNumbering> bound =
-      AskJointBinding(LocalPath(file.absoluteFilePath()), false, true);
-  std::string status =
-      StartPreview(Actor1, State, LocalPath(file.absolutePath()), LocalPath(file.fileName()),
-                   CheckBox6->isChecked(), PlayedFramesOfFile(LocalPath(file.fileName())));
-  if (bound) status += "   " + BindingStatusText(*bound);
+  const std::string path = LocalPath(file.absoluteFilePath());
+  const JointBindingAnswer binding = AskJointBinding(path, false, true);
+  if (binding.Cancelled) {
+    // Nothing of the last preview stays beside the line now highlighted.
+    Actor1.AnimationMode = aamNone;
+    RemovePreviewAnimation(Actor1, State);
+    UpdateCompilerView();
+    return;
+  }
+  std::string status;
+  try {
+    status = StartPreview(Actor1, State, LocalPath(file.absolutePath()),
+                          LocalPath(file.fileName()), CheckBox6->isChecked(),
+                          PlayedFramesOfFile(path));
+  } catch (const EDocumentError&) {
+    // A file refused as it was answered is asked about again on the next click.
+    ForgetJointBinding(path);
+    UpdateCompilerView();
+    throw;
+  }
+  if (binding.Bound) status += "   " + BindingStatusText(*binding.Bound);
   StatusPanel1->setText(QString::fromLocal8Bit(status));
   UpdateCompilerView();
 }
@@ -209,7 +224,9 @@ void TForm1::Addanimation1Click() {
   RunEdit("Add selected animation", {}, EditScope::Appended(Actor1), [&] {
     const BindByIdAfterwards reset(Actor1);
     const std::string path = LocalPath(file.absoluteFilePath());
-    const bool byName = AskJointBinding(path, false, true).has_value();
+    const JointBindingAnswer binding = AskJointBinding(path, false, true);
+    if (binding.Cancelled) return EditResult{};
+    const bool byName = binding.Bound.has_value();
     EditResult result = AddPreviewedAnimation(Actor1, State, folder, name, CheckBox6->isChecked(),
                                               PlayedFramesOfFile(name));
     if (result.Done) RememberSequenceFile(path, byName);

@@ -79,6 +79,11 @@ bool ScriptedDialogs::Execute(TFileDialog& dialog) {
   return true;
 }
 
+bool ScriptedDialogs::AskProceed(const QString& text, const QString& proceed) {
+  proceedButtons.push_back(proceed);
+  return AskYesNo(text);
+}
+
 TSaveChoice ScriptedDialogs::AskSaveChanges(const QString& text) {
   saveQuestions.push_back(text);
   if (saveChoices_.empty()) return TSaveChoice::Discard;

@@ -40,6 +40,8 @@ class ScriptedDialogs : public TDialogs {
     plainMessages.push_back({caption, text});
   }
   bool AskYesNo(const QString& text) override;
+  // Takes the next Yes/No answer (Yes: proceed); none scripted: Cancel.
+  bool AskProceed(const QString& text, const QString& proceed) override;
   // Answers the next "Save changes" question; with none scripted it is Discard.
   void NextSaveChoice(TSaveChoice choice) { saveChoices_.push_back(choice); }
   TSaveChoice AskSaveChanges(const QString& text) override;
@@ -79,6 +81,7 @@ class ScriptedDialogs : public TDialogs {
   std::vector<QString> messages;
   std::vector<PlainMessage> plainMessages;
   std::vector<QString> questions;
+  std::vector<QString> proceedButtons;  // the way-on button of each AskProceed, in order
   std::vector<QString> saveQuestions;  // every "Save changes" question, as asked
   std::vector<QString> errors;
   // Each executed file dialog as it was when shown (start folder rule already applied).

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStandardPaths>
@@ -107,6 +108,16 @@ void QtDialogs::ShowPlainMessage(const QString& caption, const QString& text) {
 bool QtDialogs::AskYesNo(const QString& text) {
   return QMessageBox::question(parent_, QApplication::applicationName(), text,
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtDialogs::AskProceed(const QString& text, const QString& proceed) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                  QMessageBox::NoButton, parent_);
+  QPushButton* on = box.addButton(proceed, QMessageBox::AcceptRole);
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(on);
+  box.exec();
+  return box.clickedButton() == on;
 }
 
 TSaveChoice QtDialogs::AskSaveChanges(const QString& text) {

@@ -57,6 +57,8 @@ class TDialogs {
   virtual void ShowPlainMessage(const QString& caption, const QString& text) = 0;
   // A Yes/No confirmation; true for Yes.
   virtual bool AskYesNo(const QString& text) = 0;
+  // A question with one way on, its button named proceed, and Cancel; true for proceed.
+  virtual bool AskProceed(const QString& text, const QString& proceed) = 0;
   // Save / Discard / Cancel for unsaved changes; closing the box is Cancel.
   virtual TSaveChoice AskSaveChanges(const QString& text) = 0;
   // The application's error box.
@@ -99,6 +101,7 @@ class QtDialogs : public TDialogs {
   void ShowMessage(const QString& text) override;
   void ShowPlainMessage(const QString& caption, const QString& text) override;
   bool AskYesNo(const QString& text) override;
+  bool AskProceed(const QString& text, const QString& proceed) override;
   TSaveChoice AskSaveChanges(const QString& text) override;
   void ShowError(const QString& text) override;
   QString ClipboardText() override;

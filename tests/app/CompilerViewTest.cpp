@@ -292,3 +292,49 @@ TEST_F(LoopFixTest, AFileBoundByNameIsSavedWithItsOwnJoints) {
   EXPECT_EQ(dialogs->errors[0],
             "Frame 0 was read from no file: use \"Save animation as\" to write it.");
 }
+
+// A file whose joint ids reach past the model's joints cannot be read by id: the question offers
+// binding by name or Cancel, and a Cancel asks again on the next click.
+TEST_F(LoopFixTest, AFileThatCannotBeReadByIdIsBoundByNameOrLeftAlone) {
+  std::ofstream(folder / "wide.smd", std::ios::binary)
+      << "version 1\nnodes\n  0 \"root\" -1\n  1 \"spine\" 0\n  2 \"head\" 1\n  3 \"gun\" 1\n"
+         "  4 \"clip\" 3\nend\nskeleton\ntime 0\n  0 0 0 30 0 0 0\n  1 0 0 10 0 0 0.5\n"
+         "  2 0 0 8 0 0 0\n  3 1 0 0 0 0 0\n  4 0 1 0 0 0 0\nend\n";
+  const QString question =
+      "wide.smd has 5 joints, the model 3: read by id, joint \"gun\" (id 3) would fit nowhere. "
+      "Bind the joints by name?";
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+  const int own = window->Actor1.FrameCount();
+  dialogs->NextFile(Path("wide.smd"));
+  window->Mergefile1Click();  // Cancel: nothing read, nothing said
+  ASSERT_EQ(dialogs->questions.size(), 1u);
+  EXPECT_EQ(dialogs->questions[0], question);
+  EXPECT_EQ(dialogs->proceedButtons, std::vector<QString>{"Bind by name"});
+  EXPECT_TRUE(dialogs->errors.empty());
+  EXPECT_EQ(window->Actor1.FrameCount(), own);
+  dialogs->NextFile(Path("wide.smd"));
+  dialogs->NextAnswer(true);   // bind by name
+  dialogs->NextAnswer(false);  // fix slide?
+  window->Mergefile1Click();
+  ASSERT_EQ(window->Actor1.FrameCount(), own + 1);
+  EXPECT_NEAR(Frames()[own].Rotation[1].Z, 0.5f, 1e-6);
+
+  // In a folder's list: the line clicked is highlighted and asked about each time until read.
+  window->PageControl2->setCurrentWidget(window->TabSheet6);
+  dialogs->NextFolder(QString::fromStdString(folder.string()));
+  window->Button3Click();
+  const QList<QListWidgetItem*> wide = window->ListBox2->findItems("wide.smd", Qt::MatchExactly);
+  ASSERT_EQ(wide.size(), 1);
+  const size_t asked = dialogs->questions.size();
+  window->ListBox2->setCurrentItem(wide[0]);
+  EXPECT_EQ(window->ListBox2->currentItem(), wide[0]);
+  EXPECT_EQ(window->StatusPanel1->text(), "");
+  emit window->ListBox2->itemClicked(wide[0]);
+  EXPECT_EQ(dialogs->questions.size(), asked + 2);
+  dialogs->NextAnswer(true);
+  emit window->ListBox2->itemClicked(wide[0]);
+  EXPECT_TRUE(window->StatusPanel1->text().startsWith("Animation Name : wide.smd"))
+      << window->StatusPanel1->text().toStdString();
+  emit window->ListBox2->itemClicked(wide[0]);  // playing: the kept answer, no question
+  EXPECT_EQ(dialogs->questions.size(), asked + 3);
+}
