@@ -749,6 +749,13 @@ TEST(RigmoraSmdSaveSequence, WritesTheFileBackAsItWas) {
   EXPECT_EQ(over.status, 0) << over.err;
   EXPECT_EQ(Slurp(anim + ".bak"), Slurp(anim));
 
+  // Joined to the script's model, a sequence's file gives the frames its range plays.
+  const ToolRun joined = RunTool({"save", "--add", anim, "--out", out, script});
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  const std::string saved = Slurp(out);
+  EXPECT_NE(saved.find("time 4\r\n"), std::string::npos);
+  EXPECT_EQ(saved.find("time 5\r\n"), std::string::npos);  // the model's frame and frames 1..4
+
   const ToolRun missing = RunTool({"save-sequence", "--out", out, script});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(missing.err.starts_with("rigmora-smd: missing ANIM\n")) << missing.err;
