@@ -51,12 +51,12 @@ struct AddAnimWindow {
 };
 
 // AddAnim(path, ask, fix, show edit page): stops playback, switches to the "Edit" page (when
-// showEditPage), appends the file's frames through AddFileFromItsFolder (those kept names), takes the slide out of
-// them when the question is answered Yes (ask) or when fix is set (without ask), widens
-// animation 0 over all frames, drops the file's own entry, marks the actor changed, sets
-// PreviewAnimation to 1 and restores the playback mode. The window then refreshes the frame
-// list and enables "Animate". A reader failure leaves the document's frames, entries and meshes,
-// the playback mode and the working folder as they were, and its EDocumentError passes on.
+// showEditPage), appends the file's frames (those kept names) through AddFileFromItsFolder, takes
+// the slide out of them when the question is answered Yes (ask) or when fix is set (without ask),
+// widens animation 0 over all frames, drops the file's own entry, marks the actor changed, sets
+// PreviewAnimation to 1 and restores the playback mode. The window then refreshes the frame list
+// and enables "Animate". A reader failure leaves the document's frames, entries and meshes, the
+// playback mode and the working folder as they were, and its EDocumentError passes on.
 EditResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
                       bool fix, bool showEditPage, const AddAnimWindow& window = {},
                       const FramesKept& kept = {});

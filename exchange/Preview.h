@@ -19,11 +19,11 @@ std::string PreviewStatusText(const std::string& name, int frameCount);
 void RemovePreviewAnimation(TGLActor& actor, EditSession& state);
 
 // Plays folder/name in a loop after the document's frames: playback stops, the previous preview
-// goes, the file is read (the frames kept names) as animation PreviewAnimation (its slide taken out when fix), becomes
-// PlayingAnimation and loops from its first frame. Returns the status text. A reader failure
-// leaves the document's frames, entries and meshes as they were with playback stopped, and its
-// EDocumentError passes on. Meshes of a file that gained a triangle section since the folder
-// scan are dropped: a preview never adds to the model.
+// goes, the file is read (the frames kept names) as animation PreviewAnimation (its slide taken out
+// when fix), becomes PlayingAnimation and loops from its first frame. Returns the status text. A
+// reader failure leaves the document's frames, entries and meshes as they were with playback
+// stopped, and its EDocumentError passes on. Meshes of a file that gained a triangle section since
+// the folder scan are dropped: a preview never adds to the model.
 std::string StartPreview(TGLActor& actor, EditSession& state, const std::string& folder,
                          const std::string& name, bool fix, const FramesKept& kept = {});
 

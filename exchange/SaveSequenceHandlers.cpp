@@ -49,7 +49,8 @@ SequenceToSave SequenceAt(const TGLActor& actor, const WindowState& window, int 
                          "\" was not read in this session: add it again to save it back.");
   const SequenceRun run = FileRunAt(frames, frame);
   SequenceToSave sequence{run.First, run.Last, {known->second.first, known->second.second, {}}};
-  if (window.Script) sequence.Source.Read = PlayedFramesOf(window.Script->Sequences, std::string(file));
+  if (window.Script)
+    sequence.Source.Read = PlayedFramesOf(window.Script->Sequences, std::string(file));
   return sequence;
 }
 

@@ -1,5 +1,3 @@
-#include "exchange/SaveSequence.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "document/Errors.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/JointBindingChoice.h"
+#include "exchange/SaveSequence.h"
 #include "tests/document/SmdTestSupport.h"
 
 namespace {
@@ -119,8 +118,9 @@ TEST(SequenceFileText, FramesOutsideTheRangeReadStayAndTheTimesFollowTheCount) {
     EXPECT_EQ(added.Frame(0).Name, "walk.smd time 11");
     added.Frame(2).Position[0].Y = 9;  // the range's last frame
     const std::string saved = added.Text(text);
-    EXPECT_EQ(LinesOnlyIn(saved, text),
-              std::vector<std::string>{"  0 0.000000 9.000000 1.000000 0.000000 0.000000 0.000000"});
+    EXPECT_EQ(
+        LinesOnlyIn(saved, text),
+        std::vector<std::string>{"  0 0.000000 9.000000 1.000000 0.000000 0.000000 0.000000"});
     EXPECT_NE(saved.find("time 14\n0 0 4.5 1 0 0 0\n"), std::string::npos);
   }
   {
@@ -134,7 +134,7 @@ TEST(SequenceFileText, FramesOutsideTheRangeReadStayAndTheTimesFollowTheCount) {
     for (std::string line; std::getline(in, line);)
       if (line.starts_with("time ")) times.push_back(line);
     EXPECT_EQ(times, (std::vector<std::string>{"time 10", "time 11", "time 12", "time 13",
-                                                "time 14", "time 15"}));
+                                               "time 14", "time 15"}));
     EXPECT_NE(saved.find("time 12\n0 0 1.5 1 0 0 0\n"), std::string::npos);  // the copy
     EXPECT_NE(saved.find("time 15\n0 0 4.5 1 0 0 0\n"), std::string::npos);  // moved on
   }
