@@ -92,9 +92,9 @@
 //   BackGroundColor1         "&Background Color"                        BackGroundColor1Click
 //   Resetview1               "&Reset view"                              Resetview1Click
 //   Frameall1                "&Frame all"                               Frameall1Click
+//   Bodyparts1               "Body &parts"                              -
+//   BodyPartMenus            (a part's name; its submodels, "(none)")   Bodyparts1Click
 //   Texturefolders1          "Texture folders…"                         Texturefolders1Click
-//   Bodyparts1               "Body &parts" (a submenu per body part      -
-//                            with several submodels, one item each)     Bodyparts1Click
 //   Help1                    "&Help"                                    -
 //   Content1                 "&Index"                                   Content1Click
 //   About1                   "&About"                                   About1Click
@@ -406,10 +406,10 @@ class TForm1 : public QMainWindow {
   // .qc script naming one, and opens it.
   void OpenFile1Click();
   // Opens path (an SMD model, or a .qc script's model with every body part showing its first
-  // submodel) as a file chosen in the open dialog. The file is read off the window's thread while the window keeps painting (a progress
-  // box with Cancel shows after half a second); a refusal shows the reader's message, then, when
-  // the tolerant reading accepts the file, asks whether to open it anyway. A refused or cancelled
-  // open leaves the open document as it was.
+  // submodel) as a file chosen in the open dialog. The file is read off the window's thread while
+  // the window keeps painting (a progress box with Cancel shows after half a second); a refusal
+  // shows the reader's message, then, when the tolerant reading accepts the file, asks whether to
+  // open it anyway. A refused or cancelled open leaves the open document as it was.
   // started: the read of path already under way (see StartEarlyRead).
   void OpenModelFile(const QString& path, std::unique_ptr<ModelRead> started = nullptr);
   // The texture folders kept in the default settings file, for a read that starts before the

@@ -54,7 +54,8 @@ size_t EstimateSize(const TGLActor& actor) {
   for (const auto& mesh : actor.MeshObjects)
     if (!mesh->ExtraBodyPart)
       for (const auto& group : mesh->FaceGroups)
-        size += static_cast<size_t>(group.TriangleCount()) * (group.MaterialName.size() + 2 + 3 * 80);
+        size +=
+            static_cast<size_t>(group.TriangleCount()) * (group.MaterialName.size() + 2 + 3 * 80);
   return size;
 }
 

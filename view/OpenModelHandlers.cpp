@@ -1,6 +1,6 @@
 // Opening a reference model (an SMD, or a .qc script's model with every body part): reading it
-// off the window's thread, asking about other tools' forms, clearing the old view, building the joint tree, the
-// markers and the links, and putting the editor on frame 0 and the root joint.
+// off the window's thread, asking about other tools' forms, clearing the old view, building the
+// joint tree, the markers and the links, and putting the editor on frame 0 and the root joint.
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>

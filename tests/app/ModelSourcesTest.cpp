@@ -184,7 +184,7 @@ TEST_F(ModelSourcesTest, AScriptShowsEveryBodyPartWithAChoicePerPart) {
   const QString saved = folder.Path("saved.smd");
   dialogs->NextFile(saved);
   window->Saveanimationwithmodel1->trigger();
-  ASSERT_EQ(dialogs->errors.size(), 1u);
+  ASSERT_EQ(dialogs->errors.size(), 1u);  // still only head_b's
   TGLActor written;
   written.Reading.Folder = LocalPath(folder.Path(""));
   written.LoadFile("saved.smd");
@@ -199,6 +199,22 @@ TEST_F(ModelSourcesTest, AScriptShowsEveryBodyPartWithAChoicePerPart) {
   Open(script);
   EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {3, true}}));
   EXPECT_EQ(BodyPartItems(*window).at(1), "*head_a");
+}
+
+// Named on the command line, a script with several body parts is read before the window, with
+// every part, as File > Open reads it.
+TEST_F(ModelSourcesTest, AScriptWithSeveralBodyPartsIsReadEarly) {
+  TempFolder folder("qc-bodies-early");
+  WriteFile(folder, "body.smd", ModelText({{"root", -1}}));
+  WriteFile(folder, "head.smd", ModelText({{"root", -1}, {"hat", 0}}));
+  const QString script =
+      WriteFile(folder, "sci.qc", "$body body body\n$bodygroup heads { studio head blank }\n");
+  std::unique_ptr<ModelRead> early = StartEarlyRead(script, {});
+  ASSERT_TRUE(early);
+  window->OpenModelFile(script, std::move(early));
+  EXPECT_TRUE(dialogs->errors.empty());
+  EXPECT_EQ(Meshes(window->Actor1), (std::vector<std::pair<int, bool>>{{1, false}, {2, true}}));
+  EXPECT_EQ(BodyPartItems(*window), (QStringList{"heads", "*head", "(none)"}));
 }
 
 // A body part that cannot be read refuses the whole open, naming its file; the open document

@@ -37,8 +37,8 @@ std::string SmdText(const std::vector<Node>& nodes, const std::vector<Corner>& c
                     const char* material = "null.bmp") {
   std::string text = "version 1\nnodes\n";
   for (size_t i = 0; i < nodes.size(); ++i)
-    text += std::to_string(i) + " \"" + nodes[i].name + "\" " + std::to_string(nodes[i].parent) +
-            "\n";
+    text +=
+        std::to_string(i) + " \"" + nodes[i].name + "\" " + std::to_string(nodes[i].parent) + "\n";
   text += "end\nskeleton\ntime 0\n";
   char line[200];
   for (size_t i = 0; i < nodes.size(); ++i) {
@@ -142,8 +142,9 @@ TEST(MeshBinding, VerticesFollowTheJointOfTheirNameOrTheNearestAncestorOrTheFirs
 TEST(MeshBinding, RefusesWhatTheReaderRefuses) {
   const fs::path folder = FreshTempFolder("mesh-binding-refused");
   WriteFileText(folder / "notsmd.smd", "version 2\n");
-  WriteFileText(folder / "anim.smd", "version 1\nnodes\n0 \"pelvis\" -1\nend\nskeleton\ntime 0\n"
-                                     "0 0 0 0 0 0 0\nend\n");
+  WriteFileText(folder / "anim.smd",
+                "version 1\nnodes\n0 \"pelvis\" -1\nend\nskeleton\ntime 0\n"
+                "0 0 0 0 0 0 0\nend\n");
   WriteFileText(folder / "unseen.smd", SmdText(kBody, Triangle(0, {0, 0, 0}), "unseen.bmp"));
   const struct {
     std::string file;

@@ -74,9 +74,11 @@ TEST(SmdWriter, WritesTheWholeDocumentWithCrLf) {
 // Another body part's mesh is shown with the model but is none of its triangles: the writer
 // leaves it out, and with nothing else to write, the triangles block too.
 TEST(SmdWriter, LeavesOutOtherBodyPartsMeshes) {
-  const std::string nodes = "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\n";
-  const std::string triangle = "triangles\nskin.bmp\n0 1 2 3 0 0 1 0 0\n0 1 2 3 0 0 1 0 0\n"
-                               "0 1 2 3 0 0 1 0 0\nend\n";
+  const std::string nodes =
+      "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\n";
+  const std::string triangle =
+      "triangles\nskin.bmp\n0 1 2 3 0 0 1 0 0\n0 1 2 3 0 0 1 0 0\n"
+      "0 1 2 3 0 0 1 0 0\nend\n";
   TGLActor model;
   ASSERT_EQ(ReadSmd(model, nodes + triangle), "");
   const std::string alone = Written(model);

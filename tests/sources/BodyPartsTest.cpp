@@ -33,8 +33,8 @@ std::string PartText(const std::vector<std::string>& extra, const std::vector<in
   for (const int bone : onBones) {
     text += material + "\n";
     for (int c = 0; c < 3; ++c)
-      text += std::to_string(bone) + " " + std::to_string(bone) + " " + std::to_string(mark) +
-              " " + std::to_string(c) + " 0 0 1 0 0\n";
+      text += std::to_string(bone) + " " + std::to_string(bone) + " " + std::to_string(mark) + " " +
+              std::to_string(c) + " 0 0 1 0 0\n";
   }
   return text + "end\n";
 }
@@ -50,7 +50,7 @@ std::vector<int> Marks(const TSkeletonMeshObject& mesh) {
 // A high-definition character as modders keep one: the body, then a group of two heads and no
 // head, its textures in a folder of their own.
 struct Character {
-  explicit Character(const std::string& name, const std::string& extraScript = "")
+  explicit Character(const std::string& name)
       : folder(FreshTempFolder(name)) {
     WriteText(folder / "meshes/body.smd", PartText({}, {0, 1}, 1));
     // The first head has a hat bone the body lacks, and a texture found through $cdtexture.
@@ -58,9 +58,10 @@ struct Character {
     WriteText(folder / "meshes/head2.smd", PartText({}, {2}, 3));
     WriteText(folder / "textures/face.bmp", "BM");
     script = (folder / "sci.qc").string();
-    WriteText(script, "$cdtexture \"textures\"\n$body \"body\" \"meshes/body\"\n"
-                      "$bodygroup \"heads\"\n{\nstudio \"meshes/head1\"\nstudio \"meshes/head2\"\n"
-                      "blank\n}\n" + extraScript);
+    WriteText(script,
+              "$cdtexture \"textures\"\n$body \"body\" \"meshes/body\"\n"
+              "$bodygroup \"heads\"\n{\nstudio \"meshes/head1\"\nstudio \"meshes/head2\"\n"
+              "blank\n}\n");
   }
   ~Character() { fs::remove_all(folder); }
   fs::path folder;
@@ -158,8 +159,9 @@ TEST(BodyParts, OpeningShowsTheBodyAndTheFirstHeadSavingWritesTheBodyAlone) {
 TEST(BodyParts, AnotherSubmodelTakesThePartsPlaceAFailedReadChangesNothing) {
   Character sci("body-parts-choose");
   WriteText(sci.folder / "meshes/broken.smd", "version 2\n");
-  WriteText(sci.script, "$body \"body\" \"meshes/body\"\n$bodygroup \"heads\"\n{\n"
-                        "studio \"meshes/head2\"\nstudio \"meshes/broken\"\nblank\n}\n");
+  WriteText(sci.script,
+            "$body \"body\" \"meshes/body\"\n$bodygroup \"heads\"\n{\n"
+            "studio \"meshes/head2\"\nstudio \"meshes/broken\"\nblank\n}\n");
   ModelSource source = ResolveShownModel(sci.script);
   Opened opened(source);
   TGLActor& actor = opened.strict;
@@ -191,7 +193,6 @@ TEST(BodyParts, AnotherSubmodelTakesThePartsPlaceAFailedReadChangesNothing) {
   EXPECT_EQ(marks(), (MarkList{{1, 1, 1, 1, 1, 1}, {3, 3, 3}}));
   EXPECT_THROW(ChooseSubmodel(actor, *source.Qc, parts, 2, 0), EDocumentError);
   EXPECT_THROW(ChooseSubmodel(actor, *source.Qc, parts, 1, 3), EDocumentError);
-
 }
 
 // When the skeleton's own part takes another submodel, the skeleton stays; what that part shows
@@ -199,8 +200,9 @@ TEST(BodyParts, AnotherSubmodelTakesThePartsPlaceAFailedReadChangesNothing) {
 TEST(BodyParts, TheSkeletonsPartTakesAnotherSubmodelOnTheSameSkeleton) {
   Character sci("body-parts-skeleton");
   WriteText(sci.folder / "meshes/body2.smd", PartText({"Extra"}, {3}, 4));
-  WriteText(sci.script, "$bodygroup bodies { studio meshes/body studio meshes/body2 }\n"
-                        "$bodygroup heads { studio meshes/head2 blank }\n");
+  WriteText(sci.script,
+            "$bodygroup bodies { studio meshes/body studio meshes/body2 }\n"
+            "$bodygroup heads { studio meshes/head2 blank }\n");
   ModelSource source = ResolveShownModel(sci.script);
   Opened opened(source);
   TGLActor& actor = opened.strict;
