@@ -1,5 +1,6 @@
 #include "sources/ModelSource.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "document/Actor.h"
@@ -46,12 +47,16 @@ void ShowEveryBodyPart(ModelSource& source) {
     if (skeletonPart < 0 && ShownBody(source.Parts.back()) >= 0)
       skeletonPart = static_cast<int>(source.Parts.size()) - 1;
   }
-  // With every part blank, the first reference model still gives the skeleton.
+  // With every part blank, the first reference model still gives the skeleton, and its part
+  // (the one holding body 0) the mesh read with it.
   TakeBody(source, skeletonPart < 0 ? 0 : ShownBody(source.Parts[skeletonPart]));
+  const auto holdsBody = [&](const BodyPartShown& part) {
+    return std::find(part.Submodels.begin(), part.Submodels.end(), source.Body) !=
+           part.Submodels.end();
+  };
   if (skeletonPart < 0)
-    for (size_t k = 0; k < source.Parts.size() && skeletonPart < 0; ++k)
-      for (const int body : source.Parts[k].Submodels)
-        if (body == source.Body) skeletonPart = static_cast<int>(k);
+    skeletonPart = static_cast<int>(
+        std::find_if(source.Parts.begin(), source.Parts.end(), holdsBody) - source.Parts.begin());
   int mesh = 1;
   for (size_t k = 0; k < source.Parts.size(); ++k)
     source.Parts[k].Mesh = static_cast<int>(k) == skeletonPart ? 0 : mesh++;

@@ -48,33 +48,35 @@ std::vector<int> Marks(const TSkeletonMeshObject& mesh) {
 }
 
 // A high-definition character as modders keep one: the body, then a group of two heads and no
-// head, its textures in a folder of their own.
+// head, its textures in a folder of their own; or another script over the same files.
+const char* const kCharacterScript =
+    "$cdtexture \"textures\"\n$body \"body\" \"meshes/body\"\n$bodygroup \"heads\"\n{\n"
+    "studio \"meshes/head1\"\nstudio \"meshes/head2\"\nblank\n}\n";
 struct Character {
-  explicit Character(const std::string& name)
-      : folder(FreshTempFolder(name)) {
+  explicit Character(const std::string& name, const std::string& scriptText = kCharacterScript)
+      : folder(FreshTempFolder(name)), script((folder / "sci.qc").string()) {
     WriteText(folder / "meshes/body.smd", PartText({}, {0, 1}, 1));
     // The first head has a hat bone the body lacks, and a texture found through $cdtexture.
     WriteText(folder / "meshes/head1.smd", PartText({"hat"}, {2, 3}, 2, "face.bmp"));
     WriteText(folder / "meshes/head2.smd", PartText({}, {2}, 3));
+    WriteText(folder / "meshes/body2.smd", PartText({"Extra"}, {3}, 4));
+    WriteText(folder / "meshes/broken.smd", "version 2\n");
     WriteText(folder / "textures/face.bmp", "BM");
-    script = (folder / "sci.qc").string();
-    WriteText(script,
-              "$cdtexture \"textures\"\n$body \"body\" \"meshes/body\"\n"
-              "$bodygroup \"heads\"\n{\nstudio \"meshes/head1\"\nstudio \"meshes/head2\"\n"
-              "blank\n}\n");
+    WriteText(script, scriptText);
   }
   ~Character() { fs::remove_all(folder); }
   fs::path folder;
   std::string script;
 };
 
-// Opens source as the window does, with a recording material library; the strict actor.
+// Opens the script at path as the window does, with recording material libraries.
 struct Opened {
-  explicit Opened(const ModelSource& source) {
+  explicit Opened(const std::string& path) : source(ResolveShownModel(path)) {
     strict.MaterialLibrary = &strictMaterials;
     tolerant.MaterialLibrary = &tolerantMaterials;
     reading = ReadForOpening(strict, tolerant, source, {});
   }
+  ModelSource source;
   TGLActor strict, tolerant;
   RecordingMaterialLibrary strictMaterials, tolerantMaterials;
   ModelReading reading;
@@ -114,6 +116,11 @@ TEST(BodyParts, EveryPartShowsItsFirstSubmodelTheFirstShownGivesTheSkeleton) {
     EXPECT_EQ(source.Body, c.body) << c.script;
     EXPECT_EQ(source.SmdPath, source.Qc->Bodies[c.body].Path) << c.script;
   }
+  // With nothing shown, the skeleton is read but none of its triangles shown.
+  const Opened nothing((folder / "model.qc").string());
+  ASSERT_EQ(nothing.strict.MeshObjects.size(), 1u);
+  EXPECT_EQ(nothing.strict.MeshObjects[0]->TriangleCount(), 0);
+  EXPECT_EQ(nothing.strict.Skeleton.RootBones.BoneCount(), 3);
   // The menu's names of the submodels.
   const ModelSource shown = ResolveShownModel((folder / "model.qc").string());
   EXPECT_EQ(SubmodelText(*shown.Qc, 0), "cell");
@@ -126,7 +133,7 @@ TEST(BodyParts, EveryPartShowsItsFirstSubmodelTheFirstShownGivesTheSkeleton) {
 
 TEST(BodyParts, OpeningShowsTheBodyAndTheFirstHeadSavingWritesTheBodyAlone) {
   Character sci("body-parts-open");
-  Opened opened(ResolveShownModel(sci.script));
+  Opened opened(sci.script);
   ASSERT_EQ(opened.reading.Refusal, "");
   TGLActor& actor = opened.strict;
   ASSERT_EQ(actor.MeshObjects.size(), 2u);
@@ -157,15 +164,13 @@ TEST(BodyParts, OpeningShowsTheBodyAndTheFirstHeadSavingWritesTheBodyAlone) {
 }
 
 TEST(BodyParts, AnotherSubmodelTakesThePartsPlaceAFailedReadChangesNothing) {
-  Character sci("body-parts-choose");
-  WriteText(sci.folder / "meshes/broken.smd", "version 2\n");
-  WriteText(sci.script,
-            "$body \"body\" \"meshes/body\"\n$bodygroup \"heads\"\n{\n"
-            "studio \"meshes/head2\"\nstudio \"meshes/broken\"\nblank\n}\n");
-  ModelSource source = ResolveShownModel(sci.script);
-  Opened opened(source);
+  Character sci("body-parts-choose",
+                "$body \"body\" \"meshes/body\"\n$bodygroup \"heads\"\n{\n"
+                "studio \"meshes/head2\"\nstudio \"meshes/broken\"\nblank\n}\n");
+  Opened opened(sci.script);
   TGLActor& actor = opened.strict;
-  std::vector<BodyPartShown> parts = source.Parts;
+  const QcProject& project = *opened.source.Qc;
+  std::vector<BodyPartShown> parts = opened.source.Parts;
   const auto marks = [&] {
     std::vector<std::vector<int>> all;
     for (const auto& mesh : actor.MeshObjects) all.push_back(Marks(*mesh));
@@ -175,13 +180,13 @@ TEST(BodyParts, AnotherSubmodelTakesThePartsPlaceAFailedReadChangesNothing) {
   ASSERT_EQ(marks(), (MarkList{{1, 1, 1, 1, 1, 1}, {3, 3, 3}}));
 
   // blank: the part shows nothing, its place among the meshes stays.
-  ChooseSubmodel(actor, *source.Qc, parts, 1, 2);
+  ChooseSubmodel(actor, project, parts, 1, 2);
   EXPECT_EQ(marks(), (MarkList{{1, 1, 1, 1, 1, 1}, {}}));
   EXPECT_EQ(parts[1].Chosen, 2);
   EXPECT_TRUE(actor.MeshObjects[1]->ExtraBodyPart);
   // A file that cannot be read names itself; the part shows what it showed.
   try {
-    ChooseSubmodel(actor, *source.Qc, parts, 1, 1);
+    ChooseSubmodel(actor, project, parts, 1, 1);
     ADD_FAILURE() << "broken.smd was read";
   } catch (const EBodyPartError& e) {
     EXPECT_STREQ(e.what(), "broken.smd: SMD version 1 required");
@@ -189,24 +194,21 @@ TEST(BodyParts, AnotherSubmodelTakesThePartsPlaceAFailedReadChangesNothing) {
   }
   EXPECT_EQ(marks(), (MarkList{{1, 1, 1, 1, 1, 1}, {}}));
   EXPECT_EQ(parts[1].Chosen, 2);
-  ChooseSubmodel(actor, *source.Qc, parts, 1, 0);
+  ChooseSubmodel(actor, project, parts, 1, 0);
   EXPECT_EQ(marks(), (MarkList{{1, 1, 1, 1, 1, 1}, {3, 3, 3}}));
-  EXPECT_THROW(ChooseSubmodel(actor, *source.Qc, parts, 2, 0), EDocumentError);
-  EXPECT_THROW(ChooseSubmodel(actor, *source.Qc, parts, 1, 3), EDocumentError);
+  EXPECT_THROW(ChooseSubmodel(actor, project, parts, 2, 0), EDocumentError);
+  EXPECT_THROW(ChooseSubmodel(actor, project, parts, 1, 3), EDocumentError);
 }
 
 // When the skeleton's own part takes another submodel, the skeleton stays; what that part shows
 // is what saving with the model writes.
 TEST(BodyParts, TheSkeletonsPartTakesAnotherSubmodelOnTheSameSkeleton) {
-  Character sci("body-parts-skeleton");
-  WriteText(sci.folder / "meshes/body2.smd", PartText({"Extra"}, {3}, 4));
-  WriteText(sci.script,
-            "$bodygroup bodies { studio meshes/body studio meshes/body2 }\n"
-            "$bodygroup heads { studio meshes/head2 blank }\n");
-  ModelSource source = ResolveShownModel(sci.script);
-  Opened opened(source);
+  Character sci("body-parts-skeleton",
+                "$bodygroup bodies { studio meshes/body studio meshes/body2 }\n"
+                "$bodygroup heads { studio meshes/head2 blank }\n");
+  Opened opened(sci.script);
   TGLActor& actor = opened.strict;
-  ChooseSubmodel(actor, *source.Qc, source.Parts, 0, 1);
+  ChooseSubmodel(actor, *opened.source.Qc, opened.source.Parts, 0, 1);
   ASSERT_EQ(actor.MeshObjects.size(), 2u);
   EXPECT_EQ(Marks(*actor.MeshObjects[0]), (std::vector<int>{4, 4, 4}));
   EXPECT_EQ(Marks(*actor.MeshObjects[1]), (std::vector<int>{3, 3, 3}));
@@ -238,7 +240,7 @@ TEST(BodyParts, APartThatCannotBeReadRefusesTheOpen) {
   };
   for (const auto& c : cases) {
     WriteText(sci.folder / "meshes/head1.smd", c.head1);
-    Opened opened(ResolveShownModel(sci.script));
+    Opened opened(sci.script);
     EXPECT_EQ(opened.reading.Refusal, c.refusal);
     EXPECT_EQ(opened.reading.FormName, c.form);
     if (c.form.empty()) continue;
