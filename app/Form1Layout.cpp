@@ -346,6 +346,8 @@ void TForm1::BuildMenus() {
   BackGroundColor1 = item(Options1, "&Background Color");
   Resetview1 = item(Options1, "&Reset view", QKeySequence(Qt::CTRL | Qt::Key_R));
   Frameall1 = item(Options1, "&Frame all", QKeySequence(Qt::Key_Home));
+  Bodyparts1 = Options1->addMenu("Body &parts");
+  Bodyparts1->setEnabled(false);  // until a script's model with a choice of submodels is open
   Options1->addSeparator();
   Texturefolders1 = item(Options1, "&Texture folders\u2026");
 

@@ -94,6 +94,8 @@
 //   BackGroundColor1         "&Background Color"                        BackGroundColor1Click
 //   Resetview1               "&Reset view"                              Resetview1Click
 //   Frameall1                "&Frame all"                               Frameall1Click
+//   Bodyparts1               "Body &parts"                              -
+//   BodyPartMenus            (a part's name; its submodels, "(none)")   Bodyparts1Click
 //   Texturefolders1          "Texture folders…"                         Texturefolders1Click
 //   Help1                    "&Help"                                    -
 //   Content1                 "&Index"                                   Content1Click
@@ -139,6 +141,7 @@
 //   app/HelpHandlers.cpp             Content1Click About1Click
 //   view/FrameListViewHandlers.cpp   ListBox1Click
 //   view/OpenModelHandlers.cpp       File1Click OpenFile1Click Texturefolders1Click
+//   view/BodyPartHandlers.cpp        Bodyparts1Click
 //   view/MarkerViewHandlers.cpp      RzSpinEdit13Change RzSpinEdit4Change RzSpinEdit5Change
 //                                    Button4Click CheckBox3Click CheckBox2Click CheckBox1Click
 //   editing/InspectorHandlers.cpp    TreeView1Change Panel5Click
@@ -324,6 +327,8 @@ class TForm1 : public QMainWindow {
   QAction* Resetview1 = nullptr;
   QAction* Frameall1 = nullptr;
   QAction* Texturefolders1 = nullptr;
+  QMenu* Bodyparts1 = nullptr;
+  QList<QMenu*> BodyPartMenus;  // Bodyparts1's submenus, one per body part with a choice
   QMenu* Help1 = nullptr;
   QAction* Content1 = nullptr;
   QAction* About1 = nullptr;
@@ -412,11 +417,11 @@ class TForm1 : public QMainWindow {
   // File > Open: once unsaved changes are seen to (SaveChangesFirst), asks for a reference SMD or a
   // .qc script naming one, and opens it.
   void OpenFile1Click();
-  // Opens path (an SMD model, or a .qc script's reference model) as a file chosen in the open
-  // dialog. The file is read off the window's thread while the window keeps painting (a progress
-  // box with Cancel shows after half a second); a refusal shows the reader's message, then, when
-  // the tolerant reading accepts the file, asks whether to open it anyway. A refused or cancelled
-  // open leaves the open document as it was.
+  // Opens path (an SMD model, or a .qc script's model with every body part showing its first
+  // submodel) as a file chosen in the open dialog. The file is read off the window's thread while
+  // the window keeps painting (a progress box with Cancel shows after half a second); a refusal
+  // shows the reader's message, then, when the tolerant reading accepts the file, asks whether to
+  // open it anyway. A refused or cancelled open leaves the open document as it was.
   // started: the read of path already under way (see StartEarlyRead).
   void OpenModelFile(const QString& path, std::unique_ptr<ModelRead> started = nullptr);
   // The texture folders kept in the default settings file, for a read that starts before the
@@ -432,9 +437,6 @@ class TForm1 : public QMainWindow {
   void AddSkelet(int sphereParts, float sphereWidth, float boneWidth);
   // Enables the document commands of the File menu exactly when a model is loaded.
   void File1Click();
-  // What opening path reads; for a script with several reference models, the user's choice
-  // (none when cancelled).
-  std::optional<ModelSource> ChooseModelSource(const QString& path);
   // The read document takes the open one's place, with its materials, and the window shows it.
   void ShowOpenedModel(const QString& path, const ModelSource& source, TGLActor& read,
                        ImageMaterialLibrary& materials);
@@ -442,6 +444,17 @@ class TForm1 : public QMainWindow {
   void ShowMissingImages();
   // Points the save dialogs at the folder of the model just opened.
   void ProposeSavesBeside(const QFileInfo& model);
+
+  // ---- Body parts of a script's model (view/BodyPartHandlers.cpp) ----
+  // Options > "Body &parts": a submenu per body part of the open script with several submodels
+  // (titled with the part's name), listing them ("(none)" for blank) as exclusive checkable
+  // items, the shown one checked. Disabled when no part has a choice.
+  void FillBodyPartsMenu();
+  // An item of a part's submenu: the part shows that submodel instead (ChooseSubmodel). A file
+  // that cannot be read is reported and the part keeps the submodel it showed.
+  void Bodyparts1Click(int part, int choice);
+  // Checks the item of the submodel each part shows.
+  void CheckShownSubmodels();
 
   // ---- Joint markers (view/MarkerViewHandlers.cpp) ----
   // Adds a tree node, a marker and a link for every bone below bone, in pre-order.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sources/CompilerRules.h"
+#include "sources/ModelSource.h"
 #include "sources/QcReader.h"
 #include "sources/SequenceCheck.h"
 #include "sources/SequenceRuns.h"
@@ -30,6 +31,8 @@ struct WindowState {
   // The script the open document's model came from (none for a plain SMD): its sequences'
   // speed, loop and motion flags apply to the frames read from their files.
   std::optional<QcProject> Script;
+  // Script's body parts and the submodel each shows, kept until another model opens.
+  std::vector<BodyPartShown> BodyParts;
   std::vector<CompiledSequence> Compiled;  // one per sequence of Script
   std::vector<SequenceRun> Runs;           // the document's frames that play Script's sequences
   std::vector<int> Roots;                  // the model's root joints, as entries

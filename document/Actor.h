@@ -24,7 +24,8 @@ enum TActorFrameInterpolation { afpNone, afpLinear };
 enum TGLActorOption : unsigned { aoSkeletonNormalizeNormals = 1u };
 
 // The edited document: a skeleton with its frames, named animations (frame ranges), the skinned
-// reference mesh, and the playback state that decides which pose is displayed.
+// reference mesh (with those of a model's other body parts, see
+// TSkeletonMeshObject::ExtraBodyPart), and the playback state that decides which pose is displayed.
 class TGLActor {
  public:
   TGLActor();

@@ -38,6 +38,9 @@ class TSkeletonMeshObject {
   TAffineVectorList BindVertices;
   TAffineVectorList BindNormals;
   std::vector<TFGVertexNormalTexIndexList> FaceGroups;
+  // Shown for another body part of the model than the one the skeleton came from: drawn and
+  // posed like any mesh, but no part of the document's own triangles, so never written.
+  bool ExtraBodyPart = false;
 
   // Appends a vertex (bone, weight 1, position, normal) and returns its index; no merging.
   int AppendSkinVertex(int boneId, const TAffineVector& position, const TAffineVector& normal);

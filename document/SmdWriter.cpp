@@ -52,8 +52,10 @@ size_t EstimateSize(const TGLActor& actor) {
   size_t size =
       64 + entries * 48 + static_cast<size_t>(actor.Skeleton.Frames.Count()) * (16 + entries * 80);
   for (const auto& mesh : actor.MeshObjects)
-    for (const auto& group : mesh->FaceGroups)
-      size += static_cast<size_t>(group.TriangleCount()) * (group.MaterialName.size() + 2 + 3 * 80);
+    if (!mesh->ExtraBodyPart)
+      for (const auto& group : mesh->FaceGroups)
+        size +=
+            static_cast<size_t>(group.TriangleCount()) * (group.MaterialName.size() + 2 + 3 * 80);
   return size;
 }
 
@@ -261,15 +263,18 @@ void WriteSmd(const TGLActor& actor, TTextBuffer& out) {
     sink.Line("end");
   }
 
-  if (actor.MeshObjects.empty()) return;
+  const auto written = [](const auto& mesh) { return !mesh->ExtraBodyPart; };
+  if (std::none_of(actor.MeshObjects.begin(), actor.MeshObjects.end(), written)) return;
   sink.Line("triangles");
   std::vector<TFaceGroupRef> groups;
   size_t triangles = 0;
-  for (const auto& mesh : actor.MeshObjects)
+  for (const auto& mesh : actor.MeshObjects) {
+    if (!written(mesh)) continue;
     for (const TFGVertexNormalTexIndexList& group : mesh->FaceGroups) {
       groups.push_back({mesh.get(), &group, static_cast<size_t>(group.TriangleCount())});
       triangles += groups.back().triangles;
     }
+  }
   WriteInTwoHalves(out, triangles, 4, [&groups](TTextBuffer& buffer, size_t begin, size_t end) {
     WriteTriangles(groups, buffer, begin, end);
   });

@@ -6,7 +6,9 @@ class TGLActor;
 class TTextBuffer;
 
 // Appends the actor's document to out as SMD text: nodes depth first, one bone line per bone
-// for every frame (no skeleton block without frames), and every complete triangle of every mesh.
+// for every frame (no skeleton block without frames), and every complete triangle of every mesh
+// but the other body parts' (TSkeletonMeshObject::ExtraBodyPart; no triangles block when only
+// those are left).
 // Lines end in CR LF; numbers always use "." as the decimal point.
 void WriteSmd(const TGLActor& actor, TTextBuffer& out);
 // The same, appended to a string.

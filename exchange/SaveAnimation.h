@@ -12,7 +12,8 @@ class TTextBuffer;
 std::string UnsavedAnimationText(const TSkeletonFrameList& frames);
 
 // Appends the document's SMD text to out as "Save animation as" writes it: nodes and every frame
-// (renumbered from 0), and with withModel also the triangles in the pose now shown. Without the
+// (renumbered from 0), and with withModel also the triangles in the pose now shown (the model's
+// own, not those of its other body parts). Without the
 // model the text ends with the skeleton block's "end", exactly what cutting the whole text at its
 // first "triangles" line would leave. Throws EDocumentError when no format is registered for
 // fileName's extension.

@@ -15,22 +15,37 @@ std::string OtherToolsForm(const std::string& path, const std::vector<std::strin
   }
 }
 
+namespace {
+
+// The reference model, then the other body parts source shows.
+void ReadShownModel(TGLActor& actor, const ModelSource& source) {
+  ReadModelSource(actor, source);
+  ReadBodyParts(actor, source);
+}
+
+}  // namespace
+
 ModelReading ReadForOpening(TGLActor& strict, TGLActor& tolerant, const ModelSource& source,
                             const std::vector<std::string>& userTextureFolders) {
   ModelReading reading;
+  // The file the strict reading refused, whose form the question names.
+  std::string refused = source.SmdPath;
   try {
     PrepareReading(strict, source, userTextureFolders, false);
-    ReadModelSource(strict, source);
+    ReadShownModel(strict, source);
     return reading;
   } catch (const EReadCancelled&) {
     throw;
+  } catch (const EBodyPartError& e) {
+    reading.Refusal = e.what();
+    refused = e.Path;
   } catch (const EDocumentError& e) {
     reading.Refusal = e.what();
   }
   try {
     PrepareReading(tolerant, source, userTextureFolders, true);
-    ReadModelSource(tolerant, source);
-    reading.FormName = OtherToolsForm(source.SmdPath, tolerant.MissingImages);
+    ReadShownModel(tolerant, source);
+    reading.FormName = OtherToolsForm(refused, tolerant.MissingImages);
   } catch (const EReadCancelled&) {
     throw;
   } catch (const EDocumentError&) {

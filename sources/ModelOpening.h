@@ -19,8 +19,10 @@ struct ModelReading {
 std::string OtherToolsForm(const std::string& path,
                            const std::vector<std::string>& missingImages = {});
 
-// Reads source as File > Open does: strictly into strict; when that refuses the file, tolerantly
-// into tolerant, so the user can be asked whether to open it anyway. Both are fresh actors with
-// their material libraries and Cancel/Progress set. Throws EReadCancelled when cancelled.
+// Reads source as File > Open does, its reference model and the other body parts it shows
+// (ReadBodyParts): strictly into strict; when that refuses a file, tolerantly into tolerant, so
+// the user can be asked whether to open it anyway (FormName then names the refused file's form).
+// Both are fresh actors with their material libraries and Cancel/Progress set. Throws
+// EReadCancelled when cancelled.
 ModelReading ReadForOpening(TGLActor& strict, TGLActor& tolerant, const ModelSource& source,
                             const std::vector<std::string>& userTextureFolders);

@@ -198,6 +198,7 @@ class QcParser {
       if (words.size() < 2) {
         Problem(command.File, command.Name.Line, "$body needs a name and a file.", kStops);
       } else {
+        project_.BodyParts.push_back({words[0]->Text, {static_cast<int>(project_.Bodies.size())}});
         AddBody(command, words[0]->Text, words[0]->Text, words[1]->Text, command.Name.Line);
       }
     } else if (name == "$bodygroup") {
@@ -290,20 +291,30 @@ class QcParser {
     if (words.empty())
       return Problem(command.File, command.Name.Line, "$bodygroup needs a name.", kStops);
     const std::string& group = words[0]->Text;
+    QcBodyPart bodyPart{group, {}};
+    // The submodels read so far make the part, also when a later line stops the compiler.
+    const auto keepPart = [&] {
+      if (!bodyPart.Submodels.empty()) project_.BodyParts.push_back(std::move(bodyPart));
+    };
     int part = 0;  // blank parts count: they take a number of the group too
     for (size_t i = 1; i < words.size(); ++i) {
       const std::string word = LowerAscii(words[i]->Text);
       if (word == "blank") {
         ++part;
+        bodyPart.Submodels.push_back(-1);
       } else if (word == "studio") {
         ++part;
-        if (i + 1 == words.size())
+        if (i + 1 == words.size()) {
+          keepPart();
           return Problem(command.File, words[i]->Line, "studio needs a file.", kStops);
+        }
+        bodyPart.Submodels.push_back(static_cast<int>(project_.Bodies.size()));
         AddBody(command, group, group + " " + std::to_string(part), words[i + 1]->Text,
                 words[i]->Line);
         ++i;
       }
     }
+    keepPart();
   }
 
   // line: the command's, or the studio line's within a $bodygroup.

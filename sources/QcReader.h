@@ -60,6 +60,14 @@ struct QcBody {
   int Line = 0;
 };
 
+// One body part of the model, as the game shows it: a $body line, or a $bodygroup block whose
+// submodels are its studio lines and "blank" lines in script order. Body number 0 shows each
+// part's first submodel.
+struct QcBodyPart {
+  std::string Name;            // the $bodygroup's name; for $body, its own name
+  std::vector<int> Submodels;  // indices into QcProject::Bodies; -1 for "blank" (shows nothing)
+};
+
 // { event NUMBER FRAME [OPTIONS] } inside a $sequence.
 struct QcEvent {
   int Number = 0;
@@ -104,6 +112,9 @@ struct QcProject {
   std::vector<std::string> CdFolders;      // every $cd, resolved, in order
   std::vector<std::string> TextureFolders; // every $cdtexture, resolved, in order
   std::vector<QcBody> Bodies;              // in script order, includes expanded where they stand
+  // Every $body and every $bodygroup with at least one submodel, in script order; each body of
+  // Bodies is a submodel of exactly one part.
+  std::vector<QcBodyPart> BodyParts;
   std::vector<QcSequence> Sequences;       // in script order
   std::vector<std::string> Includes;       // every included file read, resolved, in order
   std::vector<QcCommand> Unknown;          // commands kept as written

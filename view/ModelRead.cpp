@@ -36,9 +36,7 @@ const ModelReading& ModelRead::Result() const {
 
 std::unique_ptr<ModelRead> StartEarlyRead(const QString& path, const QStringList& textureFolders) {
   try {
-    ModelSource source = ResolveModelSource(LocalPath(path));
-    if (source.Qc && BodyChoices(*source.Qc).size() > 1) return nullptr;
-    auto read = std::make_unique<ModelRead>(std::move(source), textureFolders);
+    auto read = std::make_unique<ModelRead>(ResolveShownModel(LocalPath(path)), textureFolders);
     read->Start();
     return read;
   } catch (const EDocumentError&) {

@@ -40,7 +40,7 @@ class ModelRead {
   std::unique_ptr<QThread> thread_;
 };
 
-// For a model named on the command line: the read started at once, or none when the path needs
-// the window first (a script with several bodies asks which) or cannot be resolved (opening it
-// in the window then reports why).
+// For a model named on the command line: the read started at once (a script's model with every
+// body part, as File > Open reads it), or none when the path cannot be resolved (opening it in
+// the window then reports why).
 std::unique_ptr<ModelRead> StartEarlyRead(const QString& path, const QStringList& textureFolders);

@@ -1,6 +1,6 @@
-// Opening a reference model (an SMD, or the one a .qc script names): reading it off the window's
-// thread, asking about other tools' forms, clearing the old view, building the joint tree, the
-// markers and the links, and putting the editor on frame 0 and the root joint.
+// Opening a reference model (an SMD, or a .qc script's model with every body part): reading it
+// off the window's thread, asking about other tools' forms, clearing the old view, building the
+// joint tree, the markers and the links, and putting the editor on frame 0 and the root joint.
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -40,9 +40,7 @@ void TForm1::OpenModelFile(const QString& path, std::unique_ptr<ModelRead> start
     // document, the window and the title exactly as they were.
     std::unique_ptr<ModelRead> read = std::move(started);
     if (!read) {
-      std::optional<ModelSource> source = ChooseModelSource(path);
-      if (!source) return;
-      read = std::make_unique<ModelRead>(std::move(*source), TextureFolders);
+      read = std::make_unique<ModelRead>(ResolveShownModel(LocalPath(path)), TextureFolders);
       for (TGLActor* actor : {&read->Strict, &read->Tolerant}) {
         actor->Reference = Actor1.Reference;
         actor->Options = Actor1.Options;
@@ -76,23 +74,6 @@ void TForm1::OpenModelFile(const QString& path, std::unique_ptr<ModelRead> start
 QString TForm1::TolerantQuestion(const QString& formName) {
   return "This file was written in a form of SMD that other tools also write (" + formName +
          "). Open it anyway?";
-}
-
-std::optional<ModelSource> TForm1::ChooseModelSource(const QString& path) {
-  const std::string file = LocalPath(path);
-  ModelSource source = ResolveModelSource(file);
-  // A script with several reference models (bodies or body-group parts) asks which to show.
-  const std::vector<std::string> bodies = source.Qc ? BodyChoices(*source.Qc)
-                                                    : std::vector<std::string>();
-  if (bodies.size() <= 1) return source;
-  QStringList items;
-  for (const std::string& name : bodies) items << QString::fromLocal8Bit(name);
-  int body = 0;
-  if (!dialogs_->ChooseItem("Open model", "Reference model of " + QFileInfo(path).fileName() + ":",
-                            items, body))
-    return std::nullopt;
-  TakeBody(source, body);
-  return source;
 }
 
 void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGLActor& read,
@@ -136,6 +117,8 @@ void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGL
   ShowMissingImages();
   SetDocumentScript(source.Qc);
   RememberSequenceFile(source.SmdPath, false);
+  Window.BodyParts = source.Parts;
+  FillBodyPartsMenu();
   ShowScriptSequences();
   // The frame list takes the keys, so the shortcuts work at once.
   ListBox1->setFocus(Qt::OtherFocusReason);

@@ -207,7 +207,6 @@ struct LoopFixTest : WindowFixture {
     for (const char* name :
          {"model.qc", "reference.smd", "head.smd", "fall_loop.smd", "gunwalk.smd"})
       fs::copy_file(fs::path(RIGMORA_FIXTURES) / "loop_fix" / name, folder / name);
-    dialogs->NextItem(0);  // the body, when a script's bodies are offered one at a time
     Open(Path("model.qc"));
     ASSERT_TRUE(window->ModelLoaded());
     window->PageControl2->setCurrentWidget(window->TabSheet6);

@@ -1,10 +1,11 @@
 // Opening model sources as modders keep them: a .qc script's reference model with its textures
-// in the folder the script names, its sequences in the preview list, a choice between bodies,
+// in the folder the script names, its sequences in the preview list, every body part shown,
 // SMD files in other tools' forms, the user's texture folders, and opening off the window's
 // thread with Cancel.
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
@@ -105,23 +106,132 @@ TEST_F(ModelSourcesTest, AScriptOpensItsTexturedModelAndListsItsSequencesForTheP
   EXPECT_EQ(Lines(window->ListBox2), (QStringList{"idle.smd", "walk.smd"}));
 }
 
-TEST_F(ModelSourcesTest, AScriptWithSeveralBodiesAsksWhichToOpen) {
+// The triangle counts of the document's meshes, and which are other body parts'.
+std::vector<std::pair<int, bool>> Meshes(const TGLActor& actor) {
+  std::vector<std::pair<int, bool>> meshes;
+  for (const auto& mesh : actor.MeshObjects)
+    meshes.push_back({mesh->TriangleCount(), mesh->ExtraBodyPart});
+  return meshes;
+}
+
+// The items of the Body parts menu: each part's title, then its items, "*" before the checked.
+QStringList BodyPartItems(const TForm1& window) {
+  QStringList items;
+  for (const QMenu* menu : window.BodyPartMenus) {
+    items << menu->title();
+    for (const QAction* item : menu->actions())
+      items << (item->isChecked() ? "*" : "") + item->text();
+  }
+  return items;
+}
+
+QAction* BodyPartItem(const TForm1& window, const QString& text) {
+  for (const QMenu* menu : window.BodyPartMenus)
+    for (QAction* item : menu->actions())
+      if (item->text() == text) return item;
+  return nullptr;
+}
+
+// A script with a body and a group of heads opens as the game shows it, asking nothing: the
+// body with its first head. Options > Body parts swaps a head; one that cannot be read is
+// reported and the head shown stays. Adding, previewing, undoing and saving with the model work
+// around the parts, and opening a model again starts from the first submodels.
+TEST_F(ModelSourcesTest, AScriptShowsEveryBodyPartWithAChoicePerPart) {
   TempFolder folder("qc-bodies");
-  WriteFile(folder, "a.smd", ModelText({{"a", -1}}));
-  WriteFile(folder, "b.smd", ModelText({{"b", -1}, {"b2", 0}}));
-  const QString script =
-      WriteFile(folder, "two.qc",
-                "$body main a\n$bodygroup heads\n{\nstudio \"b\"\nblank\n}\n");
-  dialogs->NextItem(std::nullopt);  // cancelled: nothing opens
-  Open(script);
-  EXPECT_FALSE(window->ModelLoaded());
-  ASSERT_EQ(dialogs->shownItems.size(), 1u);
-  EXPECT_EQ(dialogs->shownItems[0].size(), 2);
-  dialogs->NextItem(1);
+  WriteFile(folder, "body.smd", ModelText({{"root", -1}, {"spine", 0}}));  // 2 triangles
+  WriteFile(folder, "head_a.smd", ModelText({{"root", -1}, {"spine", 0}, {"hat", 1}}));  // 3
+  WriteFile(folder, "head_b.smd", "version 2\n");
+  WriteFile(folder, "head_c.smd", ModelText({{"ROOT", -1}}));  // 1
+  WriteFile(folder, "walk.smd", ModelText({{"root", -1}, {"spine", 0}}, 4, false));
+  const QString script = WriteFile(
+      folder, "sci.qc",
+      "$body body body\n$bodygroup heads\n{\nstudio head_a\nstudio head_b\nstudio head_c\n"
+      "blank\n}\n$sequence walk walk\n");
+  using MeshList = std::vector<std::pair<int, bool>>;
   Open(script);
   ASSERT_TRUE(window->ModelLoaded());
-  EXPECT_EQ(window->Actor1.Skeleton.RootBones[0].Name, "b");
+  EXPECT_TRUE(dialogs->shownItems.empty());
   EXPECT_TRUE(dialogs->errors.empty());
+  EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {3, true}}));
+  EXPECT_EQ(window->Bodyparts1->title(), "Body &parts");
+  EXPECT_TRUE(window->Bodyparts1->isEnabled());
+  EXPECT_EQ(BodyPartItems(*window),
+            (QStringList{"heads", "*head_a", "head_b", "head_c", "(none)"}));
+
+  BodyPartItem(*window, "head_c")->trigger();
+  EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {1, true}}));
+  BodyPartItem(*window, "head_b")->trigger();
+  ASSERT_EQ(dialogs->errors.size(), 1u);
+  EXPECT_EQ(dialogs->errors[0], "head_b.smd: SMD version 1 required");
+  EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {1, true}}));
+  EXPECT_EQ(BodyPartItems(*window),
+            (QStringList{"heads", "head_a", "head_b", "*head_c", "(none)"}));
+
+  // An animation with triangles brings a mesh of its own, which undo takes away again.
+  dialogs->NextFile(WriteFile(folder, "posed.smd", ModelText({{"root", -1}, {"spine", 0}}, 2)));
+  window->Mergefile1->trigger();
+  EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {1, true}, {2, false}}));
+  window->Undo1Click();
+  EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {1, true}}));
+  // The preview plays on every part and leaves them as they were.
+  window->PageControl2->setCurrentWidget(window->TabSheet6);
+  window->ListBox2->setCurrentRow(0);
+  EXPECT_EQ(window->Actor1.FrameCount(), 1 + 4);
+  EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {1, true}}));
+  window->PageControl2->setCurrentWidget(window->TabSheet4);
+
+  // Saving with the model writes the body's two triangles only.
+  const QString saved = folder.Path("saved.smd");
+  dialogs->NextFile(saved);
+  window->Saveanimationwithmodel1->trigger();
+  ASSERT_EQ(dialogs->errors.size(), 1u);  // still only head_b's
+  TGLActor written;
+  written.Reading.Folder = LocalPath(folder.Path(""));
+  written.LoadFile("saved.smd");
+  EXPECT_EQ(Meshes(written), (MeshList{{2, false}}));
+
+  BodyPartItem(*window, "(none)")->trigger();
+  EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {0, true}}));
+  // Another model clears the menu; the script again starts from its first head.
+  Open(WriteFile(folder, "plain.smd", ModelText({{"a", -1}})));
+  EXPECT_FALSE(window->Bodyparts1->isEnabled());
+  EXPECT_TRUE(BodyPartItems(*window).isEmpty());
+  Open(script);
+  EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {3, true}}));
+  EXPECT_EQ(BodyPartItems(*window).at(1), "*head_a");
+}
+
+// Named on the command line, a script with several body parts is read before the window, with
+// every part, as File > Open reads it.
+TEST_F(ModelSourcesTest, AScriptWithSeveralBodyPartsIsReadEarly) {
+  TempFolder folder("qc-bodies-early");
+  WriteFile(folder, "body.smd", ModelText({{"root", -1}}));
+  WriteFile(folder, "head.smd", ModelText({{"root", -1}, {"hat", 0}}));
+  const QString script =
+      WriteFile(folder, "sci.qc", "$body body body\n$bodygroup heads { studio head blank }\n");
+  std::unique_ptr<ModelRead> early = StartEarlyRead(script, {});
+  ASSERT_TRUE(early);
+  window->OpenModelFile(script, std::move(early));
+  EXPECT_TRUE(dialogs->errors.empty());
+  EXPECT_EQ(Meshes(window->Actor1), (std::vector<std::pair<int, bool>>{{1, false}, {2, true}}));
+  EXPECT_EQ(BodyPartItems(*window), (QStringList{"heads", "*head", "(none)"}));
+}
+
+// A body part that cannot be read refuses the whole open, naming its file; the open document
+// stays.
+TEST_F(ModelSourcesTest, ABodyPartThatCannotBeReadRefusesTheOpen) {
+  TempFolder folder("qc-bodies-refused");
+  WriteFile(folder, "body.smd", ModelText({{"root", -1}}));
+  WriteFile(folder, "head.smd", "version 1\nnodes\n0 \"root\" -1\n");
+  const QString script =
+      WriteFile(folder, "sci.qc", "$body body body\n$bodygroup heads { studio head blank }\n");
+  const QString plain = WriteFile(folder, "plain.smd", ModelText({{"a", -1}}));
+  Open(plain);
+  Open(script);
+  ASSERT_EQ(dialogs->errors.size(), 1u);
+  EXPECT_TRUE(dialogs->errors[0].startsWith("head.smd: ")) << dialogs->errors[0].toStdString();
+  EXPECT_EQ(window->Actor1.Skeleton.RootBones[0].Name, "a");
+  EXPECT_TRUE(window->windowTitle().startsWith("plain.smd"));
 }
 
 // A refusal is reported as always; when the file is in a form other tools write, the question

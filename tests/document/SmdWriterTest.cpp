@@ -71,6 +71,26 @@ TEST(SmdWriter, WritesTheWholeDocumentWithCrLf) {
                                  "end\n"));
 }
 
+// Another body part's mesh is shown with the model but is none of its triangles: the writer
+// leaves it out, and with nothing else to write, the triangles block too.
+TEST(SmdWriter, LeavesOutOtherBodyPartsMeshes) {
+  const std::string nodes =
+      "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\n";
+  const std::string triangle =
+      "triangles\nskin.bmp\n0 1 2 3 0 0 1 0 0\n0 1 2 3 0 0 1 0 0\n"
+      "0 1 2 3 0 0 1 0 0\nend\n";
+  TGLActor model;
+  ASSERT_EQ(ReadSmd(model, nodes + triangle), "");
+  const std::string alone = Written(model);
+  TGLActor part;
+  ASSERT_EQ(ReadSmd(part, nodes + triangle), "");
+  model.MeshObjects.push_back(std::move(part.MeshObjects.front()));
+  model.MeshObjects.back()->ExtraBodyPart = true;
+  EXPECT_EQ(Written(model), alone);
+  model.MeshObjects.front()->ExtraBodyPart = true;
+  EXPECT_EQ(Written(model), alone.substr(0, alone.find("triangles")));
+}
+
 TEST(SmdWriter, BigMeshesComeOutInOrder) {
   // Enough triangles to be formatted in two halves; the halves must join seamlessly, also when
   // the split falls inside a face group.

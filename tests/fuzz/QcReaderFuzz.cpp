@@ -1,13 +1,13 @@
 // libFuzzer target: any bytes read as a .qc script must give a project, never a crash, hang or
-// out-of-bounds access, with every sequence's lists in step, the problems kept few and what a
-// script expands to bounded.
+// out-of-bounds access, with every sequence's lists in step, every body in one body part, the
+// problems kept few and what a script expands to bounded.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "sources/ModelSource.h"
 #include "sources/QcReader.h"
 #include "tests/fuzz/QcFuzzProject.h"
 
@@ -34,6 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t big = 0;
   for (const std::string& include : project.Includes) big += include.ends_with("/big.qci");
   Check(big <= static_cast<size_t>(kQcFuzzLimits.Lines / kQcFuzzBigLines) + 1);
-  Check(BodyChoices(project).size() == project.Bodies.size());
+  // Every body is a submodel of exactly one body part.
+  std::vector<int> parts(project.Bodies.size(), 0);
+  for (const QcBodyPart& part : project.BodyParts) {
+    Check(!part.Submodels.empty());
+    for (const int body : part.Submodels) {
+      Check(body >= -1 && body < static_cast<int>(parts.size()));
+      if (body >= 0) ++parts[static_cast<size_t>(body)];
+    }
+  }
+  for (const int count : parts) Check(count == 1);
   return 0;
 }

@@ -40,8 +40,6 @@ TEST(ModelSource, AScriptGivesTheBodyAskedForTheFirstByDefault) {
     EXPECT_EQ(source.Body, c.taken);
     EXPECT_EQ(source.SmdPath, QcFixture(std::string("bodygroup/") + c.smd));
   }
-  EXPECT_EQ(BodyChoices(ReadQcFile(script)),
-            (std::vector<std::string>{"heads 1 (head_a)", "heads 3 (head_b)", "torso (torso)"}));
 }
 
 TEST(ModelSource, RefusesAScriptWithoutAModelOrThatCannotBeRead) {

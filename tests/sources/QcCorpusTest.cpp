@@ -70,4 +70,31 @@ TEST_F(QcCorpus, ReferenceModelsReadWithTheirTexturesFound) {
   }
 }
 
+// A character as the game shows it: the G-Man's body, his cell phone group showing nothing first;
+// choosing the phone joins its triangles to his skeleton. The corpus holds no images of his, so
+// the read is tolerant and draws every material plain.
+TEST_F(QcCorpus, GmanOpensWithHisBodyAndThePhoneOnlyWhenChosen) {
+  ModelSource source = ResolveShownModel((kModels / "gman/gman_hd.qc").string());
+  ASSERT_EQ(source.Parts.size(), 2u);
+  EXPECT_EQ(source.Parts[1].Name, "items");
+  EXPECT_EQ(SubmodelText(*source.Qc, source.Parts[1].Submodels[1]), "meshes/hd/gman_cell");
+  TGLActor actor;
+  RecordingMaterialLibrary materials;
+  actor.MaterialLibrary = &materials;
+  PrepareReading(actor, source, {}, true);
+  ASSERT_NO_THROW(ReadModelSource(actor, source));
+  ASSERT_NO_THROW(ReadBodyParts(actor, source));
+  ASSERT_EQ(actor.MeshObjects.size(), 2u);
+  const int bodyTriangles = actor.MeshObjects[0]->TriangleCount();
+  EXPECT_GT(bodyTriangles, 0);
+  EXPECT_EQ(actor.MeshObjects[1]->TriangleCount(), 0);
+  const size_t bodyMaterials = materials.added.size();
+  const int bones = actor.Skeleton.RootBones.BoneCount();
+  ASSERT_NO_THROW(ChooseSubmodel(actor, *source.Qc, source.Parts, 1, 1));
+  EXPECT_GT(actor.MeshObjects[1]->TriangleCount(), 0);
+  EXPECT_EQ(actor.MeshObjects[0]->TriangleCount(), bodyTriangles);
+  EXPECT_EQ(actor.Skeleton.RootBones.BoneCount(), bones);
+  EXPECT_GT(materials.added.size(), bodyMaterials);  // the phone's own
+}
+
 }  // namespace

@@ -170,6 +170,38 @@ TEST(QcReader, BodyGroupStudioLinesAreBodiesAndBlankPartsAreNot) {
   }
 }
 
+// Body parts as the game shows them: each $body is one, each $bodygroup with its submodels is
+// another; blank keeps its place in the group, Bodies stays as it was.
+TEST(QcReader, BodyPartsKeepBlankSubmodelsInOrder) {
+  const fs::path folder = FreshTempFolder("qc-body-parts");
+  for (const char* name : {"a.smd", "b.smd", "c.smd"}) WriteText(folder / name, "version 1\n");
+  const struct {
+    std::string text;
+    std::string parts;  // "name:submodels;" with -1 for blank
+    size_t bodies;
+  } cases[] = {
+      {"$bodygroup heads\n{\n studio a\n blank\n studio b\n}\n$body torso c\n",
+       "heads:0,-1,1;torso:2;", 3},
+      {"$body body a\n$bodygroup items\n{\nblank\nstudio \"b\"\n}\n", "body:0;items:-1,1;", 2},
+      {"$bodygroup none { blank }\n", "none:-1;", 0},
+      {"$bodygroup empty { }\n$body b b\n", "b:0;", 1},
+      // A studio line without its file stops the compiler; what came before it stays a part.
+      {"$bodygroup g { studio a blank studio }\n", "g:0,-1;", 1},
+  };
+  for (const auto& c : cases) {
+    const QcProject project = ParseQcText(c.text, (folder / "model.qc").string());
+    std::string parts;
+    for (const QcBodyPart& part : project.BodyParts) {
+      parts += part.Name + ":";
+      for (size_t i = 0; i < part.Submodels.size(); ++i)
+        parts += (i ? "," : "") + std::to_string(part.Submodels[i]);
+      parts += ";";
+    }
+    EXPECT_EQ(parts, c.parts) << c.text;
+    EXPECT_EQ(project.Bodies.size(), c.bodies) << c.text;
+  }
+}
+
 // What a script gets wrong is reported where it stands, and reading goes on.
 TEST(QcReader, ReportsProblemsWithFileAndLine) {
   struct Problem {
