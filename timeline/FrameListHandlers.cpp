@@ -115,6 +115,7 @@ void TForm1::PopupMenu1Popup() {
   SetEntry(Recalcselectedjoin1, menu.RecalcJoint);
   const std::optional<SequenceRun> run = RunOfFrame(ListBox1->currentRow());
   Makeloopendmatchstart1->setEnabled(run && run->Last > run->First);
+  Savesequence1->setEnabled(ModelLoaded());  // shared with the File menu
 }
 
 void TForm1::CheckBox10Click() {
