@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 
 #include "document/Errors.h"
@@ -298,4 +299,17 @@ void TGLActor::PrepareForDrawing() {
   const std::vector<TMatrix> globals = GlobalMatricesById();
   for (const auto& mesh : MeshObjects)
     mesh->ApplyPose(globals, (Options & aoSkeletonNormalizeNormals) != 0);
+}
+
+TPlaybackPause::TPlaybackPause(TGLActor& actor, bool stayStoppedOnFailure)
+    : actor_(actor),
+      saved_(actor.AnimationMode),
+      exceptionsBefore_(std::uncaught_exceptions()),
+      stayStoppedOnFailure_(stayStoppedOnFailure) {
+  actor.AnimationMode = aamNone;
+}
+
+TPlaybackPause::~TPlaybackPause() {
+  if (stayStoppedOnFailure_ && std::uncaught_exceptions() > exceptionsBefore_) return;
+  actor_.AnimationMode = saved_;
 }

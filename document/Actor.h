@@ -145,3 +145,20 @@ class TGLActor {
   int pendingAnimation_ = -1;
   bool changed_ = true;
 };
+
+// Stops playback for as long as it lives and then puts the playback mode back. With
+// stayStoppedOnFailure, leaving through an exception keeps playback stopped instead: for a
+// command whose failure took away what was playing.
+class TPlaybackPause {
+ public:
+  explicit TPlaybackPause(TGLActor& actor, bool stayStoppedOnFailure = false);
+  ~TPlaybackPause();
+  TPlaybackPause(const TPlaybackPause&) = delete;
+  TPlaybackPause& operator=(const TPlaybackPause&) = delete;
+
+ private:
+  TGLActor& actor_;
+  TActorAnimationMode saved_;
+  int exceptionsBefore_;  // std::uncaught_exceptions() when the pause began
+  bool stayStoppedOnFailure_;
+};

@@ -161,7 +161,13 @@ bool DocumentPatch::Settle(const TGLActor& actor) {
   // A command that cut the document below the kept run (it never should) cannot be taken back
   // frame by frame; keep the run within what is there.
   documentCount_ = std::clamp(documentCount_, 0, std::max(frames.Count() - first_, 0));
+  return DiffersFrom(actor);
+}
+
+bool DocumentPatch::DiffersFrom(const TGLActor& actor) const {
+  const TSkeletonFrameList& frames = actor.Skeleton.Frames;
   bool changed = frames.Count() != framesBefore_ ||
+                 documentCount_ != static_cast<int>(frames_.size()) ||
                  static_cast<int>(actor.MeshObjects.size()) != meshMark_ ||
                  Entries(actor.Animations) != animations_;
   for (int i = 0; !changed && i < documentCount_; ++i)

@@ -88,6 +88,9 @@ class DocumentPatch {
   // Once the command ran: how many frames now stand in place of the kept run, and which meshes
   // it appended. Returns whether the document differs from what was kept.
   bool Settle(const TGLActor& actor);
+  // Once settled: whether the document differs from what the patch keeps (a merged step whose
+  // later changes brought everything back does not).
+  bool DiffersFrom(const TGLActor& actor) const;
   // Where the command logs the values it changes; none unless the scope asked for a log.
   EntryLog* Log() { return logged_ == EditScope::Logged::None ? nullptr : &log_; }
   // Exchanges the kept state with the document's and marks the actor changed.

@@ -97,6 +97,13 @@ bool EditHistory::Commit(const TGLActor& actor, const std::string& label,
     // The last step already holds the state from before the first of these changes.
     Step& last = *steps_.back();
     bytes_ -= StepBytes(StepCount() - 1);
+    if (!last.patch.DiffersFrom(actor)) {
+      // Typed back to where the step began: nothing is left to undo.
+      steps_.pop_back();
+      --done_;
+      mergeOpen_ = false;
+      return true;
+    }
     ShareEqualLines(kept, last.before);
     last.after = std::move(kept);
     bytes_ += StepBytes(StepCount() - 1);

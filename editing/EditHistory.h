@@ -34,7 +34,8 @@ class EditHistory {
   // Ends the step begun. When the document changed it becomes the last step, named label, with
   // view after: unless mergeKey is not empty and equals that of the last step, which is still
   // open for merging, in which case the last step takes this one's after view and keeps its own
-  // before state. Steps that could be redone go. Returns whether the history changed. A command
+  // before state, or goes when the document is back to that state. Steps that could be redone
+  // go. Returns whether the history changed. A command
   // with another key ends the merging even when it changed nothing.
   bool Commit(const TGLActor& actor, const std::string& label, const std::string& mergeKey,
               const EditView& after);

@@ -12,19 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Puts the playback mode back when it goes out of scope, also when a read fails.
-class PlaybackModeGuard {
- public:
-  explicit PlaybackModeGuard(TGLActor& actor) : actor_(actor), saved_(actor.AnimationMode) {
-    actor.AnimationMode = aamNone;
-  }
-  ~PlaybackModeGuard() { actor_.AnimationMode = saved_; }
-
- private:
-  TGLActor& actor_;
-  TActorAnimationMode saved_;
-};
-
 // Drops the frames read from the file (from firstRead on) that kept leaves out; the file's entry
 // spans the rest.
 void KeepFrames(TGLActor& actor, int firstRead, const FramesKept& kept) {
@@ -83,7 +70,7 @@ std::string NoFramesMessage(const std::string& path) {
 EditResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
                       bool fix, bool showEditPage, const AddAnimWindow& window,
                       const FramesKept& kept) {
-  PlaybackModeGuard mode(actor);
+  const TPlaybackPause pause(actor);
   if (showEditPage && window.ShowEditPage) window.ShowEditPage();
   AddFileFromItsFolder(actor, path, kept);
   EditResult result;

@@ -42,19 +42,6 @@ std::string ReplaceAllIgnoringCase(const std::string& text, const std::string& f
   return out;
 }
 
-// Puts the playback mode back when it goes out of scope.
-class PlaybackStop {
- public:
-  explicit PlaybackStop(TGLActor& actor) : actor_(actor), saved_(actor.AnimationMode) {
-    actor.AnimationMode = aamNone;
-  }
-  ~PlaybackStop() { actor_.AnimationMode = saved_; }
-
- private:
-  TGLActor& actor_;
-  TActorAnimationMode saved_;
-};
-
 int AnimationFrames(const TGLActor& actor, int index) {
   const TActorAnimation& animation = actor.Animations[index];
   return animation.EndFrame() - animation.StartFrame() + 1;
@@ -94,7 +81,7 @@ std::string ProposeDeltaName(const TGLActor& actor, const std::string& lastName)
 void SaveDelta(TGLActor& actor, EditSession& state, const std::string& fileName) {
   TSkeletonFrameList& frames = actor.Skeleton.Frames;
   if (frames.Count() == 0) return;
-  PlaybackStop stop(actor);
+  const TPlaybackPause pause(actor);
   // The values are put back from copies, not by adding the rest pose again: rounding would
   // otherwise move them a little on every save.
   std::vector<std::pair<TAffineVectorList, TAffineVectorList>> kept;
@@ -140,7 +127,7 @@ EditScope AddDeltaScope(const TGLActor& actor) {
 
 EditResult AddDelta(TGLActor& actor, EditSession& state, const std::string& path,
                         int selectedNode, const AddAnimWindow& window) {
-  PlaybackStop stop(actor);
+  const TPlaybackPause pause(actor);
   if (window.ShowEditPage) window.ShowEditPage();
   const DocumentMark mark = MarkDocument(actor);
   AddFileFromItsFolder(actor, path);

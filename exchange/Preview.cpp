@@ -52,10 +52,8 @@ EditResult AddPreviewedAnimation(TGLActor& actor, EditSession& state, const std:
   const fs::path path = fs::path(folder) / name;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return {};
-  const TActorAnimationMode mode = actor.AnimationMode;
-  actor.AnimationMode = aamNone;
+  // A failure leaves playback stopped: the preview that played is gone.
+  const TPlaybackPause pause(actor, true);
   RemovePreviewAnimation(actor, state);
-  const EditResult result = AddAnim(actor, state, path.string(), false, fix, false, {}, kept);
-  actor.AnimationMode = mode;
-  return result;
+  return AddAnim(actor, state, path.string(), false, fix, false, {}, kept);
 }

@@ -2,7 +2,6 @@
 // exchange logic's writers, and the wiring of every exchange item.
 #include <QAction>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include "app/Unit1.h"
 #include "exchange/Delta.h"
@@ -62,9 +61,7 @@ bool TForm1::SaveChangesFirst() {
 
 void TForm1::Savedelta1Click() {
   // Playback stays stopped while the dialog is open and the delta is written.
-  const TActorAnimationMode mode = Actor1.AnimationMode;
-  Actor1.AnimationMode = aamNone;
-  const auto restoreMode = qScopeGuard([this, mode] { Actor1.AnimationMode = mode; });
+  const TPlaybackPause pause(Actor1);
   // With no earlier name the delta is proposed beside the model, named after it.
   ApplyStartFolderRule(SaveDialog2, DocumentFolder());
   // A script's name gives the delta's without the script's extension (never "x_delta3f.qc.smd").

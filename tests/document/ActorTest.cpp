@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -866,3 +867,24 @@ TEST(Actor, PrepareForDrawingLeavesNormalsUnscaledWithoutTheOption) {
 }
 
 }  // namespace
+
+// Playback stops for the pause and its mode comes back after it, also after a failure unless the
+// failure is to leave playback stopped.
+TEST(PlaybackPause, StopsPlaybackAndPutsTheModeBack) {
+  const struct {
+    bool stayStoppedOnFailure, fails;
+    TActorAnimationMode after;
+  } cases[] = {
+      {false, false, aamLoop}, {false, true, aamLoop}, {true, false, aamLoop}, {true, true, aamNone}};
+  for (const auto& c : cases) {
+    TGLActor actor;
+    actor.AnimationMode = aamLoop;
+    try {
+      const TPlaybackPause pause(actor, c.stayStoppedOnFailure);
+      EXPECT_EQ(actor.AnimationMode, aamNone);
+      if (c.fails) throw std::runtime_error("read failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(actor.AnimationMode, c.after) << c.stayStoppedOnFailure << c.fails;
+  }
+}

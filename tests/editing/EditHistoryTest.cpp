@@ -473,6 +473,33 @@ TEST(Merging, EqualKeysJoinUntilSomethingElseHappens) {
   }
 }
 
+// Typing a value and then the old one back leaves no step, and the document counts as saved again.
+TEST(Merging, ChangesThatEndWhereTheyBeganLeaveNoStep) {
+  Document doc(Source::kBuilt);
+  EditHistory history;
+  // Values a float holds exactly, so typing back gives the very bits that were there.
+  ASSERT_TRUE(Record(history, doc, EditScope::EntryOf({2}, 1), RotateBone1({2}, 0.125f)));
+  const std::string saved = Describe(doc.actor);
+  history.MarkSaved();
+  for (const float y : {0.25f, 0.5f})
+    ASSERT_TRUE(Record(history, doc, EditScope::EntryOf({2}, 1), RotateBone1({2}, y),
+                       "Rotation Y", "rotation 1 y"));
+  EXPECT_TRUE(history.Modified());
+  ASSERT_TRUE(Record(history, doc, EditScope::EntryOf({2}, 1), RotateBone1({2}, 0.125f),
+                     "Rotation Y", "rotation 1 y"));
+  EXPECT_EQ(Describe(doc.actor), saved);
+  EXPECT_EQ(history.StepCount(), 1);
+  EXPECT_FALSE(history.Modified());
+  EXPECT_EQ(history.UndoLabel(), "step");
+  EXPECT_EQ(history.Bytes(), SumOfSteps(history));
+  // The next change with the same key is a step of its own.
+  ASSERT_TRUE(Record(history, doc, EditScope::EntryOf({2}, 1), RotateBone1({2}, 0.75f),
+                     "Rotation Y", "rotation 1 y"));
+  EXPECT_EQ(history.StepCount(), 2);
+  EXPECT_EQ(history.Undo(doc.actor), kBefore);
+  EXPECT_EQ(Describe(doc.actor), saved);
+}
+
 TEST(Merging, ALongRunOfOneKeyIsOneStep) {
   Document doc(Source::kBuilt);
   const std::string start = Describe(doc.actor);
