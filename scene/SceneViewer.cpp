@@ -96,6 +96,7 @@ void SceneViewer::paintGL() {
   renderer_->Render(*scene_, int(std::lround(width() * ratio)), int(std::lround(height() * ratio)),
                     width(), height());
   ++framesSinceReset_;
+  ++framesDrawn_;
   if (open_trace::Enabled() && scene_->Actor && !scene_->Actor->MeshObjects.empty() &&
       scene_->ActorGeneration != tracedGeneration_) {
     tracedGeneration_ = scene_->ActorGeneration;

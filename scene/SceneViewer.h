@@ -24,6 +24,9 @@ class SceneViewer : public QOpenGLWidget {
   double FramesPerSecond() const;
   // Restarts the frame count and the clock of FramesPerSecond.
   void ResetPerformanceMonitor();
+  // Frames drawn since the viewer was made, never restarted: a count that rose across a change
+  // tells that the change was drawn, without watching the clock.
+  int FramesDrawn() const { return framesDrawn_; }
   // Asks for one redraw when the picture on screen is no longer that of the scene: anything the
   // scene shows was changed since the last drawing (an option, a node, a colour, the camera),
   // however it was changed, or the shown actor has a new pose. Does nothing while the picture is
@@ -63,6 +66,7 @@ class SceneViewer : public QOpenGLWidget {
   std::uint64_t drawnFingerprint_ = 0;
   QElapsedTimer monitor_;
   int framesSinceReset_ = 0;
+  int framesDrawn_ = 0;
   // The actor generation whose first frame the opening trace has reported (or is waiting for).
   int tracedGeneration_ = 0;
   bool traceNextSwap_ = false;

@@ -11,6 +11,7 @@
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 
@@ -23,24 +24,55 @@
 namespace {
 
 struct RedrawTest : WindowFixture {
+  // What each cadencer step hands on: one refresh of a 60 Hz display.
+  static constexpr double kRefreshSeconds = 1.0 / 60;
+  // The steps that stand for a while in the idle checks: half a second of refreshes.
+  static constexpr int kIdleSteps = 30;
+
   void SetUp() override {
     WindowFixture::SetUp();
     window->resize(640, 480);
     window->show();
   }
-  // Opens a model and waits for the frames drawn after opening.
+  // Opens a model and steps the window until it has drawn what opening changed.
   void OpenAndSettle(const std::string& text) {
     Open(folder.Write("model.smd", text));
     ASSERT_TRUE(dialogs->errors.empty());
-    // The title's tick restarts the frame count; the markers follow the pose without it.
-    window->Timer1.stop();
-    QTest::qWait(500);
+    StopClocks();
+    ASSERT_TRUE(Settle()) << "the viewport kept drawing after opening";
   }
-  // True when the viewport draws at least one frame while events run for milliseconds.
-  bool DrawsWithin(int milliseconds) {
-    window->GLSceneViewer1->ResetPerformanceMonitor();
-    QTest::qWait(milliseconds);
-    return window->GLSceneViewer1->FramesPerSecond() > 0;
+  // The window steps its cadencer by itself; the tests stop it and step it themselves, so what
+  // is drawn never depends on when a timer fires. The title's tick stops too: it restarts the
+  // frame rate, and the markers follow the pose without it.
+  void StopClocks() {
+    ASSERT_TRUE(window->GLCadencer1.Enabled()) << "the window does not step its cadencer";
+    window->GLCadencer1.SetEnabled(false);
+    window->Timer1.stop();
+  }
+  // Delivers the events waiting now and those they post in turn; the viewport's update request
+  // is one of them, and the viewport draws while it is delivered.
+  static void RunPendingEvents() {
+    for (int round = 0; round < 3; ++round) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  }
+  // True when the viewport draws at least one frame while the window runs its pending events,
+  // then `steps` cadencer steps, each followed by the events it posts.
+  bool DrawsOver(int steps) {
+    const int before = window->GLSceneViewer1->FramesDrawn();
+    RunPendingEvents();
+    for (int step = 0; step < steps; ++step) {
+      window->GLCadencer1Progress(kRefreshSeconds);
+      RunPendingEvents();
+    }
+    return window->GLSceneViewer1->FramesDrawn() > before;
+  }
+  // Steps the window until a step draws nothing; false when it still draws after many steps.
+  bool Settle() {
+    for (int step = 0; step < 100; ++step)
+      if (!DrawsOver(1)) return true;
+    return false;
   }
   // The picture the viewport shows, read from its framebuffer without drawing it again.
   QImage ShownPicture() {
@@ -79,9 +111,13 @@ void AccessibleToggle(QWidget* box) {
   QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
       QAccessibleActionInterface::toggleAction());
 }
-void AccessiblePress(QWidget* button) {
+// Qt shows the press and clicks the button a moment later, from a timer of its own; this waits
+// for the click (within a bound far above that moment), so the change is made when it returns.
+void AccessiblePress(QAbstractButton* button) {
+  QSignalSpy clicked(button, &QAbstractButton::clicked);
   QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
       QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(clicked.wait(10000)) << "the pressed button never clicked";
 }
 void AccessibleSetValue(QWidget* spin, double value) {
   QAccessible::queryAccessibleInterface(spin)->valueInterface()->setCurrentValue(value);
@@ -94,28 +130,28 @@ TEST_F(RedrawTest, DrawsPoseChangesAndPlaybackWithoutInputAndNothingWhenIdle) {
   if (!QTest::qWaitForWindowExposed(window.get())) GTEST_SKIP() << "run under xvfb-run";
   OpenAndSettle(ModelText({{"root", -1}, {"arm", 0, 0, 0, 5}}, 3));
 
-  EXPECT_FALSE(DrawsWithin(400)) << "nothing changed, yet the viewport was drawn";
+  EXPECT_FALSE(DrawsOver(kIdleSteps)) << "nothing changed, yet the viewport was drawn";
   // The pointer passing over the window and a key that changes nothing in the scene.
   QTest::mouseMove(window->ListBox1->viewport(), {5, 5});
   QTest::mouseMove(window->ListBox1->viewport(), {25, 15});
   QTest::keyClick(window->ListBox1, Qt::Key_Shift);
-  EXPECT_FALSE(DrawsWithin(400)) << "input that changed nothing shown was drawn";
+  EXPECT_FALSE(DrawsOver(kIdleSteps)) << "input that changed nothing shown was drawn";
 
   window->Actor1.SetCurrentFrame(2);
-  EXPECT_TRUE(DrawsWithin(250)) << "a pose change made without input was not drawn";
-  EXPECT_FALSE(DrawsWithin(400)) << "the viewport kept drawing after the new pose";
+  EXPECT_TRUE(DrawsOver(1)) << "a pose change made without input was not drawn";
+  EXPECT_FALSE(DrawsOver(kIdleSteps)) << "the viewport kept drawing after the new pose";
 
   window->CheckBox2->setChecked(false);  // "Show Model" off: the skeleton lines still show it
-  QTest::qWait(100);
+  ASSERT_TRUE(Settle()) << "the viewport kept drawing after hiding the model";
   window->Actor1.SetCurrentFrame(1);
-  EXPECT_TRUE(DrawsWithin(250)) << "the skeleton lines' pose change was not drawn";
+  EXPECT_TRUE(DrawsOver(1)) << "the skeleton lines' pose change was not drawn";
   window->CheckBox1->setChecked(false);  // and "Show skelet 2" off: a pose change shows nowhere
-  QTest::qWait(100);
+  ASSERT_TRUE(Settle()) << "the viewport kept drawing after hiding the skeleton lines";
   window->Actor1.SetCurrentFrame(2);
-  EXPECT_FALSE(DrawsWithin(400)) << "the hidden model's pose change kept the viewport drawing";
+  EXPECT_FALSE(DrawsOver(kIdleSteps)) << "the hidden model's pose change kept the viewport drawing";
 
   window->Actor1.AnimationMode = aamLoop;
-  EXPECT_TRUE(DrawsWithin(250)) << "playback was not drawn";
+  EXPECT_TRUE(DrawsOver(1)) << "playback was not drawn";
   window->Actor1.AnimationMode = aamNone;
 }
 
@@ -149,14 +185,12 @@ TEST_F(RedrawTest, EveryChangeOfWhatTheViewShowsIsDrawnWithoutInput) {
   };
   for (const auto& c : cases) {
     const QImage before = ShownPicture();
-    w.GLSceneViewer1->ResetPerformanceMonitor();
     c.change();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.GLSceneViewer1->FramesPerSecond() > 0; }, 1000))
-        << c.name << ": nothing was drawn";
+    EXPECT_TRUE(DrawsOver(1)) << c.name << ": nothing was drawn";
     const QImage shown = ShownPicture();
     EXPECT_GT(PixelsApart(before, shown), 0) << c.name << ": the picture on screen is stale";
     EXPECT_EQ(PixelsApart(shown, CurrentPicture()), 0)
         << c.name << ": the picture on screen is not that of the scene";
   }
-  EXPECT_FALSE(DrawsWithin(400)) << "the viewport kept drawing after the changes";
+  EXPECT_FALSE(DrawsOver(kIdleSteps)) << "the viewport kept drawing after the changes";
 }

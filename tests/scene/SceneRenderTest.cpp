@@ -302,9 +302,13 @@ TEST_F(SceneRenderTest, CountsFramesForTheFrameRate) {
   Show();
   viewer_->ResetPerformanceMonitor();
   EXPECT_EQ(viewer_->FramesPerSecond(), 0);
+  const int drawn = viewer_->FramesDrawn();
   Draw();
   Draw();
   EXPECT_GT(viewer_->FramesPerSecond(), 0);
+  // The plain count goes on across the frame rate's restarts.
+  viewer_->ResetPerformanceMonitor();
+  EXPECT_EQ(viewer_->FramesDrawn(), drawn + 2);
 }
 
 TEST(Cadencer, StepsWithElapsedSecondsUntilDisabled) {
