@@ -53,7 +53,9 @@ struct Added {
     actor.LoadFile((folder / "model.smd").string());
     first = actor.Skeleton.Frames.Count();
     const BindByIdAfterwards reset(actor);
-    if (byName) EXPECT_TRUE(ChooseJointBinding(actor, path.string(), true));
+    if (byName) {
+      EXPECT_TRUE(ChooseJointBinding(actor, path.string(), true));
+    }
     AddFileFromItsFolder(actor, path.string(), kept);
     source = {path.string(), byName, kept};
   }
