@@ -70,7 +70,7 @@ void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage)
 }
 
 FramesKept TForm1::PlayedFramesOfFile(const std::string& path) const {
-  return Window.Script ? PlayedFramesOf(Window.Script->Sequences, path) : FramesKept();
+  return PlayedFramesOf(Window.Script, path);
 }
 
 void TForm1::Adddelta1Click() {

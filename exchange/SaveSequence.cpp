@@ -12,6 +12,7 @@
 #include "document/Skeleton.h"
 #include "document/SmdText.h"
 #include "document/SmdWriter.h"
+#include "sources/SequenceRuns.h"
 
 namespace {
 
@@ -192,9 +193,8 @@ bool SameValues(const FileLine& line, const TSkeletonFrame& frame, size_t entry)
 // name carries, else the one at its place, else the last.
 const FileFrame& TemplateOf(const std::vector<FileFrame>& frames, int first, int last, int place,
                             std::string_view frameName) {
-  const size_t at = frameName.rfind(" time ");
-  if (at != std::string_view::npos) {
-    const std::string_view time = frameName.substr(at + 6);
+  const std::string_view time = FrameTime(frameName);
+  if (!time.empty()) {
     for (int k = first; k <= last; ++k)
       if (frames[static_cast<size_t>(k)].TimeText == time) return frames[static_cast<size_t>(k)];
   }

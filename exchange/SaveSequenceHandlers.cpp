@@ -11,15 +11,10 @@
 #include "exchange/SaveSequence.h"
 #include "sources/SequenceList.h"
 #include "sources/SequenceRuns.h"
-#include "support/StrMan.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileKey(std::string_view file) {
-  return LowerAscii(fs::path(std::string(file)).filename().string());
-}
 
 // The frames of one animation of the document and the file they go back to.
 struct SequenceToSave {
@@ -30,7 +25,7 @@ struct SequenceToSave {
 }  // namespace
 
 void TForm1::RememberSequenceFile(const std::string& path, bool byName) {
-  Window.SequenceFiles[FileKey(path)] = {fs::absolute(path).string(), byName};
+  Window.SequenceFiles[BareLowerName(path)] = {fs::absolute(path).string(), byName};
 }
 
 namespace {
@@ -43,14 +38,13 @@ SequenceToSave SequenceAt(const TGLActor& actor, const WindowState& window, int 
   if (file.empty())
     throw EDocumentError("Frame " + std::to_string(frame) +
                          " was read from no file: use \"Save animation as\" to write it.");
-  const auto known = window.SequenceFiles.find(FileKey(file));
+  const auto known = window.SequenceFiles.find(BareLowerName(file));
   if (known == window.SequenceFiles.end())
     throw EDocumentError("The file \"" + std::string(file) +
                          "\" was not read in this session: add it again to save it back.");
   const SequenceRun run = FileRunAt(frames, frame);
   SequenceToSave sequence{run.First, run.Last, {known->second.first, known->second.second, {}}};
-  if (window.Script)
-    sequence.Source.Read = PlayedFramesOf(window.Script->Sequences, std::string(file));
+  sequence.Source.Read = PlayedFramesOf(window.Script, std::string(file));
   return sequence;
 }
 
@@ -78,9 +72,9 @@ void TForm1::Savesequence2Click() {
   // The document's own frames: a playing preview of the line is the file as it stands.
   const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
   const int end = State.PreviewFirstFrame >= 0 ? State.PreviewFirstFrame : frames.Count();
-  const std::string key = FileKey(LocalPath(line.fileName()));
+  const std::string key = BareLowerName(LocalPath(line.fileName()));
   for (int frame = 0; frame < end && frame < frames.Count(); ++frame)
-    if (FileKey(FrameFile(frames[frame].Name)) == key) {
+    if (BareLowerName(FrameFile(frames[frame].Name)) == key) {
       const SequenceToSave sequence = SequenceAt(Actor1, Window, frame);
       SaveSequenceTo(sequence.First, std::min(sequence.Last, end - 1), sequence.Source,
                      sequence.Source.Path);

@@ -66,6 +66,12 @@ std::function<std::pair<int, int>(int count)> PlayedFramesOf(
   return [sequence](int count) { return PlayedRange(sequence, count); };
 }
 
+std::function<std::pair<int, int>(int count)> PlayedFramesOf(const std::optional<QcProject>& script,
+                                                             const std::string& path) {
+  if (!script) return {};
+  return PlayedFramesOf(script->Sequences, path);
+}
+
 std::optional<int> SequenceFrames(const QcSequence& sequence) {
   if (sequence.Paths.empty()) return std::nullopt;
   const std::optional<int> frames = CountSmdFrames(sequence.Paths.front());

@@ -29,6 +29,9 @@ std::pair<int, int> PlayedRange(const QcSequence& sequence, int count);
 // letter case, as the runs find it); unset (every frame) when no sequence names it first.
 std::function<std::pair<int, int>(int count)> PlayedFramesOf(
     const std::vector<QcSequence>& sequences, const std::string& path);
+// The same for the open script, if any: every frame when none is open.
+std::function<std::pair<int, int>(int count)> PlayedFramesOf(
+    const std::optional<QcProject>& script, const std::string& path);
 
 // The frames a sequence plays of its first file (PlayedRange); none when the file cannot be
 // read.

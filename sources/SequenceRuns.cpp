@@ -10,17 +10,20 @@ namespace {
 
 constexpr std::string_view kTimeWord = " time ";
 
+// The frame a file starts with: "time 0".
+bool StartsFile(std::string_view frameName) { return FrameTime(frameName) == "0"; }
+
+}  // namespace
+
 std::string BareLowerName(std::string_view path) {
   return LowerAscii(std::filesystem::path(path).filename().string());
 }
 
-// The frame a file starts with: "time 0".
-bool StartsFile(std::string_view frameName) {
+std::string_view FrameTime(std::string_view frameName) {
   const size_t at = frameName.rfind(kTimeWord);
-  return at != std::string_view::npos && frameName.substr(at + kTimeWord.size()) == "0";
+  return at == std::string_view::npos ? std::string_view()
+                                      : frameName.substr(at + kTimeWord.size());
 }
-
-}  // namespace
 
 std::string_view FrameFile(std::string_view frameName) {
   const size_t at = frameName.rfind(kTimeWord);

@@ -15,6 +15,10 @@ class TSkeletonFrameList;
 
 // The file a frame was read from: its name before the last " time "; empty when it has none.
 std::string_view FrameFile(std::string_view frameName);
+// The file's time the frame carries: its name after the last " time "; empty when it has none.
+std::string_view FrameTime(std::string_view frameName);
+// A file's bare name in lower case, as frames and sequences are matched by it.
+std::string BareLowerName(std::string_view path);
 
 // A run of frames of the document that plays a sequence: frames First..Last. Adding a sequence's
 // file keeps only the part its "frame A B" range plays (PlayedRange), so a run is all of them.

@@ -11,6 +11,7 @@
 #include "document/Actor.h"
 #include "document/Errors.h"
 #include "document/FileIO.h"
+#include "editing/EditSession.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
 #include "exchange/JointBindingChoice.h"
@@ -22,7 +23,6 @@
 #include "timeline/InBetween.h"
 #include "timeline/RecalcJoint.h"
 #include "tools/SmdInfo.h"
-#include "editing/EditSession.h"
 
 const char* const kBatchUsage =
     "       rigmora-smd save      --out OUT [--with-model] [--fix-slide] [--add ANIM]... MODEL\n"
@@ -148,18 +148,14 @@ void Write(Save&& save) {
   }
 }
 
-// The frames an add of path keeps: with a script open, the part its sequence plays.
-FramesKept KeptOf(const std::optional<QcProject>& script, const std::string& path) {
-  return script ? PlayedFramesOf(script->Sequences, path) : FramesKept();
-}
-
 // save-sequence: ANIM added as the window adds it, its frames written back as Save sequence
 // writes them, to OUT.
 void SaveSequenceOf(TGLActor& actor, const std::optional<QcProject>& script, const Parsed& parsed,
                     bool byName) {
   const std::string& anim = parsed.anim;
   const int first = actor.FrameCount();
-  SequenceSource source{std::filesystem::absolute(anim).string(), false, KeptOf(script, anim)};
+  SequenceSource source{std::filesystem::absolute(anim).string(), false,
+                        PlayedFramesOf(script, anim)};
   try {
     ReadBoundAsNeeded(actor, anim, byName, false, [&] {
       source.ByName = actor.Reading.BindByName;
@@ -185,7 +181,7 @@ void Run(TGLActor& actor, EditSession& state, const std::string& command, const 
   try {
     for (const std::string& anim : parsed.adds)
       ReadBoundAsNeeded(actor, anim, byName, false, [&] {
-        AddAnim(actor, state, anim, false, fix, false, {}, KeptOf(script, anim));
+        AddAnim(actor, state, anim, false, fix, false, {}, PlayedFramesOf(script, anim));
       });
   } catch (const EDocumentError& e) {
     throw CommandError{e.what()};
@@ -298,8 +294,8 @@ int ReportFailure(const std::string& usage) noexcept {
 bool IsBatchCommand(const std::string& command) { return Commands().count(command) > 0; }
 
 int RunBatchCommand(TGLActor& actor, const std::string& command,
-                    const std::vector<std::string>& args, const std::string& usage,
-                    bool tolerant, bool byName) {
+                    const std::vector<std::string>& args, const std::string& usage, bool tolerant,
+                    bool byName) {
   try {
     const Parsed parsed = Parse(Commands().at(command), args);
     // Checked before anything is read, so no late usage error leaves half a run behind.
