@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/ClickablePanel.h"
 #include "app/Unit1.h"
 #include "scene/SceneViewer.h"
+#include "widgets/ClickablePanel.h"
 #include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
 

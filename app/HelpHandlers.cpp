@@ -11,8 +11,8 @@
 #include <QUrl>
 
 #include "app/Unit1.h"
+#include "support/ProgramFolder.h"
 #include "support/Version.h"
-#include "widgets/ProgramFolder.h"
 
 void TForm1::Content1Click() {
   // Beside the program in a build; an installed program finds it in its prefix's doc folder.

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ClickablePanel.h"
 #include "scene/SceneViewer.h"
+#include "support/ProgramFolder.h"
+#include "widgets/ClickablePanel.h"
 #include "widgets/FrameListBox.h"
 #include "widgets/MenuShortcuts.h"
-#include "widgets/ProgramFolder.h"
 #include "widgets/SpinEdit.h"
 
 namespace {

@@ -137,38 +137,38 @@
 //                                    Exit1Click
 //   app/EditFunnel.cpp               RunEdit (every command that changes the document)
 //                                    RefreshAfterEdit ShowView RefreshShownFrame
-//   editing/UndoHandlers.cpp         Undo1Click Redo1Click Edit1Click RzSpinEdit14Change
+//   editing/ui/UndoHandlers.cpp         Undo1Click Redo1Click Edit1Click RzSpinEdit14Change
 //   app/HelpHandlers.cpp             Content1Click About1Click
-//   view/FrameListViewHandlers.cpp   ListBox1Click
-//   view/OpenModelHandlers.cpp       File1Click OpenFile1Click Texturefolders1Click
-//   view/BodyPartHandlers.cpp        Bodyparts1Click
-//   view/MarkerViewHandlers.cpp      RzSpinEdit13Change RzSpinEdit4Change RzSpinEdit5Change
+//   view/ui/FrameListViewHandlers.cpp   ListBox1Click
+//   view/ui/OpenModelHandlers.cpp       File1Click OpenFile1Click Texturefolders1Click
+//   view/ui/BodyPartHandlers.cpp        Bodyparts1Click
+//   view/ui/MarkerViewHandlers.cpp      RzSpinEdit13Change RzSpinEdit4Change RzSpinEdit5Change
 //                                    Button4Click CheckBox3Click CheckBox2Click CheckBox1Click
-//   editing/InspectorHandlers.cpp    TreeView1Change Panel5Click
-//   editing/TransformHandlers.cpp    RzSpinEdit1Change RzSpinEdit7Change CheckBox7Click
+//   editing/ui/InspectorHandlers.cpp    TreeView1Change Panel5Click
+//   editing/ui/TransformHandlers.cpp    RzSpinEdit1Change RzSpinEdit7Change CheckBox7Click
 //                                    RzSpinEdit6Change
-//   editing/ClipboardHandlers.cpp    BitBtn1Click BitBtn2Click BitBtn3Click BitBtn4Click
-//   editing/ViewportHandlers.cpp     GLSceneViewer1MouseDown GLSceneViewer1MouseMove
+//   editing/ui/ClipboardHandlers.cpp    BitBtn1Click BitBtn2Click BitBtn3Click BitBtn4Click
+//   editing/ui/ViewportHandlers.cpp     GLSceneViewer1MouseDown GLSceneViewer1MouseMove
 //                                    GLSceneViewer1MouseUp GLSceneViewer1KeyDown FormMouseWheel
 //                                    Resetview1Click Frameall1Click CheckBox5Click
 //                                    RzSpinEdit10Change
 //                                    CheckBox9Click CheckBox12Click CheckBox8Click
 //                                    BackGroundColor1Click
-//   timeline/FrameListHandlers.cpp   AddFrame1Click Addmainframe1Click DeleteFrame1Click
+//   timeline/ui/FrameListHandlers.cpp   AddFrame1Click Addmainframe1Click DeleteFrame1Click
 //                                    ListBox1DragOver ListBox1DragDrop ListBox1ContextPopup
 //                                    PopupMenu1Popup CheckBox10Click
-//   timeline/InBetweenHandlers.cpp   AddMiddleFrame1Click Custom1Click Recalcselectedjoin1Click
-//   timeline/PlaybackHandlers.cpp    CheckBox4Click RzSpinEdit11Change Actor1Progress
-//   exchange/SaveHandlers.cpp        Save1Click Savedelta1Click SaveChangesFirst
-//   exchange/SaveSequenceHandlers.cpp Savesequence1Click Savesequenceas1Click Savesequence2Click
-//   exchange/AddHandlers.cpp         Mergefile1Click Adddelta1Click
-//   exchange/PreviewHandlers.cpp     TabSheet6Show TabSheet6Hide Button3Click ListBox2Click
+//   timeline/ui/InBetweenHandlers.cpp   AddMiddleFrame1Click Custom1Click Recalcselectedjoin1Click
+//   timeline/ui/PlaybackHandlers.cpp    CheckBox4Click RzSpinEdit11Change Actor1Progress
+//   exchange/ui/SaveHandlers.cpp        Save1Click Savedelta1Click SaveChangesFirst
+//   exchange/ui/SaveSequenceHandlers.cpp Savesequence1Click Savesequenceas1Click Savesequence2Click
+//   exchange/ui/AddHandlers.cpp         Mergefile1Click Adddelta1Click
+//   exchange/ui/PreviewHandlers.cpp     TabSheet6Show TabSheet6Hide Button3Click ListBox2Click
 //                                    CheckBox6Click Addanimation1Click
-//   exchange/DecompilerHandlers.cpp  Decompilemodels1Click
-//   sources/CompilerViewHandlers.cpp ShowAsCompiledClick Makeloopendmatchstart1Click
-//   sources/CheckHandlers.cpp        Button5Click ListBox3Click
+//   exchange/ui/DecompilerHandlers.cpp  Decompilemodels1Click
+//   sources/ui/CompilerViewHandlers.cpp ShowAsCompiledClick Makeloopendmatchstart1Click
+//   sources/ui/CheckHandlers.cpp        Button5Click ListBox3Click
 //
-// sources/CheckHandlers.cpp, ShowCheckReport: the check report's window
+// sources/ui/CheckHandlers.cpp, ShowCheckReport: the check report's window
 //   CheckReport1             "Check sequences - SCRIPT"                 -
 //   ListBox3                 "Check report"                             ListBox3Click
 //
@@ -187,22 +187,22 @@
 #include <string>
 #include <vector>
 
-#include "document/Actor.h"
-#include "scene/Cadencer.h"
-#include "scene/ImageMaterialLibrary.h"
-#include "scene/Scene.h"
 #include "app/WindowState.h"
+#include "document/Actor.h"
 #include "document/JointBinding.h"
-#include "exchange/JointBindingChoice.h"
 #include "editing/EditHistory.h"
 #include "editing/EditResult.h"
 #include "editing/EditSession.h"
+#include "exchange/JointBindingChoice.h"
+#include "images/ImageMaterialLibrary.h"
+#include "scene/Cadencer.h"
+#include "scene/Scene.h"
 #include "sources/ModelSource.h"
 #include "view/MarkerTree.h"
-#include "view/ModelRead.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FrameListBox.h"
 
+class ModelRead;
 struct SequenceSource;
 
 class QAction;
@@ -402,7 +402,7 @@ class TForm1 : public QMainWindow {
   // The path the open model was read from (empty before the first model).
   QString ModelPath;
 
-  // ---- Editor state and frame list (view/FrameListViewHandlers.cpp) ----
+  // ---- Editor state and frame list (view/ui/FrameListViewHandlers.cpp) ----
   // True when a document is open: the actor has at least one animation.
   bool ModelLoaded() const { return Actor1.Animations.Count() > 0; }
   // Refills the frame list, selects line index (clamped) and rewrites the header and the frame
@@ -413,7 +413,7 @@ class TForm1 : public QMainWindow {
   // "Frame: %3d (%d-%d)".
   static QString FrameText(int frame, int lastFrame);
 
-  // ---- Opening a model (view/OpenModelHandlers.cpp) ----
+  // ---- Opening a model (view/ui/OpenModelHandlers.cpp) ----
   // File > Open: once unsaved changes are seen to (SaveChangesFirst), asks for a reference SMD or a
   // .qc script naming one, and opens it.
   void OpenFile1Click();
@@ -423,7 +423,8 @@ class TForm1 : public QMainWindow {
   // shows the reader's message, then, when the tolerant reading accepts the file, asks whether to
   // open it anyway. A refused or cancelled open leaves the open document as it was.
   // started: the read of path already under way (see StartEarlyRead).
-  void OpenModelFile(const QString& path, std::unique_ptr<ModelRead> started = nullptr);
+  void OpenModelFile(const QString& path, std::unique_ptr<ModelRead> started);
+  void OpenModelFile(const QString& path);
   // The texture folders kept in the default settings file, for a read that starts before the
   // window.
   static QStringList StoredTextureFolders();
@@ -445,7 +446,7 @@ class TForm1 : public QMainWindow {
   // Points the save dialogs at the folder of the model just opened.
   void ProposeSavesBeside(const QFileInfo& model);
 
-  // ---- Body parts of a script's model (view/BodyPartHandlers.cpp) ----
+  // ---- Body parts of a script's model (view/ui/BodyPartHandlers.cpp) ----
   // Options > "Body &parts": a submenu per body part of the open script with several submodels
   // (titled with the part's name), listing them ("(none)" for blank) as exclusive checkable
   // items, the shown one checked. Disabled when no part has a choice.
@@ -456,7 +457,7 @@ class TForm1 : public QMainWindow {
   // Checks the item of the submodel each part shows.
   void CheckShownSubmodels();
 
-  // ---- Joint markers (view/MarkerViewHandlers.cpp) ----
+  // ---- Joint markers (view/ui/MarkerViewHandlers.cpp) ----
   // Adds a tree node, a marker and a link for every bone below bone, in pre-order.
   void AddBoneMarkers(const TSkeletonBone& bone, QTreeWidgetItem* parentNode,
                       SceneNode* parentMarker, int sphereParts, float sphereWidth, float boneWidth);
@@ -475,7 +476,7 @@ class TForm1 : public QMainWindow {
   void CheckBox2Click();
   void CheckBox1Click();
 
-  // ---- Joint selection and inspector (editing/InspectorHandlers.cpp) ----
+  // ---- Joint selection and inspector (editing/ui/InspectorHandlers.cpp) ----
   // Makes the selected node's joint current, highlights its marker and shows its values in the
   // current frame.
   void TreeView1Change();
@@ -486,7 +487,7 @@ class TForm1 : public QMainWindow {
   // Absolute (pre-order) index of a tree node, or -1.
   static int NodeIndex(const QTreeWidgetItem* node);
 
-  // ---- Joint transform editing (editing/TransformHandlers.cpp) ----
+  // ---- Joint transform editing (editing/ui/TransformHandlers.cpp) ----
   // A rotation editor changed: its tag's component of the current joint's rotation takes the
   // entered value in the current frame and moves by the same difference in every selected frame.
   void RzSpinEdit1Change(const TRzSpinEdit* sender);
@@ -501,7 +502,7 @@ class TForm1 : public QMainWindow {
   // Panel 1 of the status bar: the chosen joint's stored values in the current frame.
   void RefreshJointStatus();
 
-  // ---- Frame list operations (timeline/FrameListHandlers.cpp) ----
+  // ---- Frame list operations (timeline/ui/FrameListHandlers.cpp) ----
   // "Dublicate frame": a copy of the selected frame follows it; the source line stays selected.
   void AddFrame1Click();
   // "Add main frame": a rest-pose frame follows the selected frame.
@@ -520,7 +521,7 @@ class TForm1 : public QMainWindow {
   // "Multiselect": the list's multiple selection, and "Animate" hidden (and stopped) while on.
   void CheckBox10Click();
 
-  // ---- In-betweens and joint recalculation (timeline/InBetweenHandlers.cpp) ----
+  // ---- In-betweens and joint recalculation (timeline/ui/InBetweenHandlers.cpp) ----
   // "Add middle frames" with the count of the chosen item (its data), after the speeding-up prompt.
   void AddMiddleFrame1Click(int count);
   // "&Custom": asks for the count (kept in Custom1Tag), then adds that many middle frames.
@@ -530,7 +531,7 @@ class TForm1 : public QMainWindow {
   // The count the custom prompt last accepted (0 before the first).
   int Custom1Tag = 0;
 
-  // ---- Playback (timeline/PlaybackHandlers.cpp) ----
+  // ---- Playback (timeline/ui/PlaybackHandlers.cpp) ----
   // "Animate": loops animation 0, or stops and shows exactly the selected frame.
   void CheckBox4Click();
   // "Animation Interval": the actor's milliseconds per frame.
@@ -538,16 +539,16 @@ class TForm1 : public QMainWindow {
   // Every cadencer step: the status bar shows the frame the actor displays.
   void Actor1Progress();
 
-  // ---- Pose clipboard (editing/ClipboardHandlers.cpp) ----
+  // ---- Pose clipboard (editing/ui/ClipboardHandlers.cpp) ----
   // Copy the rotation column, paste it, copy the "Pos. 0" column, paste it.
   void BitBtn1Click();
   void BitBtn2Click();
   void BitBtn3Click();
   void BitBtn4Click();
 
-  // ---- Viewport navigation, picking and scene options (editing/ViewportHandlers.cpp) ----
+  // ---- Viewport navigation, picking and scene options (editing/ui/ViewportHandlers.cpp) ----
   // Puts the camera target on bone 0 of the frame (or the origin) and the camera beside it
-  // (editing/ViewResetHandlers.cpp).
+  // (editing/ui/ViewResetHandlers.cpp).
   void ResetVewe2(bool useFrame, int frameIndex);
   // A plain right press records the tick; any press focuses the viewport and starts a drag.
   void GLSceneViewer1MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -630,7 +631,7 @@ class TForm1 : public QMainWindow {
   // target is the source not yet kept in this run, and says so in the status bar.
   void SaveSequenceTo(int first, int last, const SequenceSource& source, const std::string& target);
 
-  // ---- Animation preview browser (exchange/PreviewHandlers.cpp) ----
+  // ---- Animation preview browser (exchange/ui/PreviewHandlers.cpp) ----
   // The "Prevew" page shown: without a model back to "Edit"; otherwise the page takes the whole
   // panel (frame list and joint tree hidden) and the model shows whatever "Show Model" says.
   void TabSheet6Show();
@@ -661,8 +662,8 @@ class TForm1 : public QMainWindow {
   // Attaches the page's handlers and its list's context menu.
   void ConnectPreview();
 
-  // ---- The compiler's view of a script's sequences (sources/CompilerViewHandlers.cpp,
-  // sources/CheckHandlers.cpp) ----
+  // ---- The compiler's view of a script's sequences (sources/ui/CompilerViewHandlers.cpp,
+  // sources/ui/CheckHandlers.cpp) ----
   // The document's model came from script (none: a plain SMD): its sequences apply to the
   // frames read from their files.
   void SetDocumentScript(const std::optional<QcProject>& script);
@@ -723,7 +724,7 @@ class TForm1 : public QMainWindow {
   void SetPageControl1Height(int height);
   int RequestedPageControl1Height = 91;
 
-  // ---- Help, About and the decompiler (app/HelpHandlers.cpp, exchange/DecompilerHandlers.cpp)
+  // ---- Help, About and the decompiler (app/HelpHandlers.cpp, exchange/ui/DecompilerHandlers.cpp)
   // Help > "&Index" (F1): shows index.html of the program's folder (or of the installed
   // prefix's doc folder) in a window of the editor's own, so help needs no browser; a missing
   // page is named in a message.
@@ -744,7 +745,7 @@ class TForm1 : public QMainWindow {
   void ConnectHelp();
 
   // ---- The edit funnel, undo and the unsaved-work guard (app/EditFunnel.cpp,
-  // editing/UndoHandlers.cpp) ----
+  // editing/ui/UndoHandlers.cpp) ----
   // Every step the document took since it was opened, and the saved state among them.
   EditHistory History;
   // Runs a command that changes the document as one step named label: keeps what scope covers,

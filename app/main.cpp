@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/Unit1.h"
+#include "view/ui/ModelRead.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "app/Unit1.h"
 #include "bench/SmdGenerator.h"
-#include "tests/ScriptedDialogs.h"
+#include "testsupport/ScriptedDialogs.h"
 #include "widgets/FrameListBox.h"
 
 namespace {

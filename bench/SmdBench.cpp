@@ -16,10 +16,10 @@
 #include "bench/BenchRegistration.h"
 #include "bench/SmdGenerator.h"
 #include "document/Actor.h"
-#include "document/FileIO.h"
 #include "document/GLFileSMD_My.h"
 #include "document/SmdWriter.h"
 #include "document/TextBuffer.h"
+#include "support/FileIO.h"
 
 #ifdef RIGMORA_HAVE_ASSIMP
 #include <assimp/scene.h>

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/FileIO.h"
 #include "document/SmdWriter.h"
+#include "support/FileIO.h"
 
 namespace rigmora_bench {
 namespace {

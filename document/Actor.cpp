@@ -5,10 +5,10 @@
 #include <exception>
 #include <filesystem>
 
-#include "document/Errors.h"
-#include "document/FileIO.h"
 #include "document/TextBuffer.h"
 #include "document/VectorFile.h"
+#include "support/Errors.h"
+#include "support/FileIO.h"
 
 TGLActor::TGLActor() : Animations(this) {}
 

@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "document/IndexHash.h"
 #include "document/JointBinding.h"
 #include "document/SmdText.h"
 #include "document/SmdWriter.h"
+#include "support/Errors.h"
 #include "support/StrMan.h"
 
 namespace {

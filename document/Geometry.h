@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "document/BigAllocator.h"
+#include "support/BigAllocator.h"
 
 // A single-precision (x, y, z) vector: positions, Euler rotations in radians, normals and
 // (u, v, 0) texture coordinates.

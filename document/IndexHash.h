@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/BigAllocator.h"
+#include "support/BigAllocator.h"
 
 // A hash of up to seven 32-bit words for TIndexHash. Independent multiplies per word, so the
 // products overlap instead of forming one long chain.

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "document/FileIO.h"
 #include "document/Skeleton.h"
+#include "support/FileIO.h"
 #include "support/StrMan.h"
 
 namespace {

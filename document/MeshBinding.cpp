@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "document/JointBinding.h"
+#include "support/Errors.h"
 
 namespace {
 

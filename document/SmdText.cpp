@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "document/Errors.h"
+#include "support/Errors.h"
 #include "support/StrMan.h"
 
 #ifdef __SSE2__

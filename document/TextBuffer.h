@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "document/BigAllocator.h"
+#include "support/BigAllocator.h"
 
 // How much memory a save keeps for the next one; bigger buffers are given back, since fresh huge
 // pages cost little next to formatting what fills them.

@@ -1,7 +1,7 @@
 #include "document/VectorFile.h"
 
-#include "document/Errors.h"
 #include "document/GLFileSMD_My.h"
+#include "support/Errors.h"
 #include "support/StrMan.h"
 
 const std::vector<TVectorFileFormat>& VectorFileFormats() {

@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "document/WorkingFolder.h"
 #include "editing/EditSession.h"
+#include "support/Errors.h"
 
 namespace fs = std::filesystem;
 

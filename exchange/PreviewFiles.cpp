@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "document/Errors.h"
+#include "support/Errors.h"
 #include "support/StrMan.h"
 
 namespace fs = std::filesystem;

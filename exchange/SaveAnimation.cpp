@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "document/Actor.h"
-#include "document/FileIO.h"
 #include "document/TextBuffer.h"
 #include "document/VectorFile.h"
 #include "sources/SequenceRuns.h"
+#include "support/FileIO.h"
 
 std::string UnsavedAnimationText(const TSkeletonFrameList& frames) {
   std::vector<std::string> files;

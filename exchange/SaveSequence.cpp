@@ -6,13 +6,13 @@
 #include <system_error>
 #include <vector>
 
-#include "document/Errors.h"
-#include "document/FileIO.h"
 #include "document/JointBinding.h"
 #include "document/Skeleton.h"
 #include "document/SmdText.h"
 #include "document/SmdWriter.h"
 #include "sources/SequenceRuns.h"
+#include "support/Errors.h"
+#include "support/FileIO.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "document/BigAllocator.h"
 #include "document/Geometry.h"
+#include "support/BigAllocator.h"
 
 class TSkeleton;
 class TSkeletonMeshObject;

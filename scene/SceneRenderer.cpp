@@ -8,9 +8,9 @@
 #include <numbers>
 
 #include "document/Actor.h"
-#include "scene/ImageMaterialLibrary.h"
-#include "scene/OpenTrace.h"
+#include "images/ImageMaterialLibrary.h"
 #include "scene/Scene.h"
+#include "support/OpenTrace.h"
 
 namespace {
 

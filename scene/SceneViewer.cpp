@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "document/Actor.h"
-#include "scene/OpenTrace.h"
 #include "scene/Scene.h"
 #include "scene/SceneRenderer.h"
+#include "support/OpenTrace.h"
 
 namespace {
 

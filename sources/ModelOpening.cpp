@@ -1,9 +1,9 @@
 #include "sources/ModelOpening.h"
 
 #include "document/Actor.h"
-#include "document/Errors.h"
-#include "document/FileIO.h"
 #include "document/SmdForm.h"
+#include "support/Errors.h"
+#include "support/FileIO.h"
 
 std::string OtherToolsForm(const std::string& path, const std::vector<std::string>& missingImages) {
   try {

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
-#include "document/FileIO.h"
 #include "document/MeshBinding.h"
 #include "sources/FileNames.h"
 #include "sources/TextureSearch.h"
+#include "support/Errors.h"
+#include "support/FileIO.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "document/Errors.h"
 #include "sources/QcReader.h"
+#include "support/Errors.h"
 
 class TGLActor;
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "document/Errors.h"
-#include "document/FileIO.h"
 #include "sources/FileNames.h"
 #include "sources/QcSequenceOptions.h"
 #include "sources/QcTokens.h"
+#include "support/Errors.h"
+#include "support/FileIO.h"
 
 namespace fs = std::filesystem;
 

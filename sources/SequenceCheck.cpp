@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "sources/FileNames.h"
 #include "sources/SequenceList.h"
+#include "support/Errors.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "document/Errors.h"
-#include "document/FileIO.h"
 #include "document/SmdText.h"
 #include "sources/CompilerRules.h"
 #include "sources/SequenceRuns.h"
+#include "support/Errors.h"
+#include "support/FileIO.h"
 
 std::string SequenceLine(const QcSequence& sequence, std::optional<int> frames, bool loopJumps) {
   std::string details = FpsText(sequence.Fps.value_or(kDefaultSequenceFps));

@@ -21,7 +21,7 @@
 #include <fstream>
 #endif
 
-#include "document/FileIO.h"
+#include "support/FileIO.h"
 #include "support/StrMan.h"
 
 namespace {

@@ -9,8 +9,6 @@
 #include <set>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
-#include "document/FileIO.h"
 #include "editing/EditSession.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
@@ -20,6 +18,8 @@
 #include "exchange/SaveSequence.h"
 #include "sources/ModelSource.h"
 #include "sources/SequenceList.h"
+#include "support/Errors.h"
+#include "support/FileIO.h"
 #include "timeline/InBetween.h"
 #include "timeline/RecalcJoint.h"
 #include "tools/SmdInfo.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "document/WorkingFolder.h"
+#include "support/Errors.h"
 
 namespace fs = std::filesystem;
 

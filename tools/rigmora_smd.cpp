@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
-#include "document/FileIO.h"
-#include "scene/ImageMaterialLibrary.h"
+#include "images/ImageMaterialLibrary.h"
 #include "sources/QcReader.h"
 #include "sources/SequenceCheck.h"
+#include "support/Errors.h"
+#include "support/FileIO.h"
 #include "support/Version.h"
 #include "tools/BatchCommands.h"
 #include "tools/QcJson.h"

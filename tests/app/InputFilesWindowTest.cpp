@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "WindowTestSupport.h"
-#include "document/FileIO.h"
+#include "support/FileIO.h"
 #include "tests/GlAvailability.h"
 #include "widgets/SpinEdit.h"
 

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "tests/app/WindowTestSupport.h"
+#include "view/ui/ModelRead.h"
 
 namespace fs = std::filesystem;
 

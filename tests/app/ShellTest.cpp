@@ -8,9 +8,9 @@
 #include <QTextBrowser>
 
 #include "WindowTestSupport.h"
-#include "tests/StandInScript.h"
+#include "support/ProgramFolder.h"
 #include "tests/GlAvailability.h"
-#include "widgets/ProgramFolder.h"
+#include "tests/StandInScript.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "tests/ScriptedDialogs.h"
+#include "testsupport/ScriptedDialogs.h"
 
 // A bone of a generated model: its name, parent index (-1 for a root), position and rotation.
 struct BoneSpec {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "document/BigAllocator.h"
 #include "document/TextBuffer.h"
+#include "support/BigAllocator.h"
 
 namespace {
 

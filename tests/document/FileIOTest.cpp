@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "document/FileIO.h"
+#include "support/FileIO.h"
 #include "tests/document/SmdTestSupport.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "document/FileIO.h"
 #include "document/SmdForm.h"
 #include "document/SmdWriter.h"
+#include "support/FileIO.h"
 #include "tests/document/SmdTestSupport.h"
 
 namespace fs = std::filesystem;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "document/GLFileSMD_My.h"
 #include "document/MaterialLibrary.h"
+#include "support/Errors.h"
 
 // Reads SMD text into the actor as a file named resourceName; returns the failure message, or an
 // empty text when the read succeeded.

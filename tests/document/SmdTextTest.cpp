@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "document/Errors.h"
 #include "document/SmdText.h"
+#include "support/Errors.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "document/FileIO.h"
 #include "document/SmdForm.h"
 #include "document/SmdText.h"
 #include "document/SmdWriter.h"
+#include "support/FileIO.h"
 #include "tests/document/SmdTestSupport.h"
 
 namespace fs = std::filesystem;

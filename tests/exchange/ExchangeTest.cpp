@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
+#include "editing/EditSession.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
 #include "exchange/OpenedState.h"
 #include "exchange/SaveAnimation.h"
+#include "support/Errors.h"
 #include "tests/document/FloatCompare.h"
 #include "tests/document/SmdTestSupport.h"
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "editing/EditSession.h"
 
 namespace fs = std::filesystem;
 

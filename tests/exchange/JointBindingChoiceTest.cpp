@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
+#include "support/Errors.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
+#include "editing/EditSession.h"
 #include "exchange/Preview.h"
+#include "support/Errors.h"
 #include "tests/document/SmdTestSupport.h"
 #include "tests/exchange/ExchangeTestSupport.h"
-#include "editing/EditSession.h"
 
 namespace fs = std::filesystem;
 

@@ -8,13 +8,13 @@
 #include <set>
 
 #include "document/Actor.h"
-#include "document/FileIO.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/JointBindingChoice.h"
 #include "exchange/SaveSequence.h"
 #include "sources/FileNames.h"
 #include "sources/ModelSource.h"
 #include "sources/SequenceList.h"
+#include "support/FileIO.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/JointBindingChoice.h"
 #include "exchange/SaveSequence.h"
+#include "support/Errors.h"
 #include "tests/document/SmdTestSupport.h"
 
 namespace {

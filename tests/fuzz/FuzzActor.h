@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "document/GLFileSMD_My.h"
 #include "document/SmdWriter.h"
+#include "support/Errors.h"
 
 // Whatever was read, posing and writing it must be safe too.
 inline void Exercise(TGLActor& actor) {

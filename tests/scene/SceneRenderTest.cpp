@@ -12,8 +12,8 @@
 #include <string>
 
 #include "document/Actor.h"
+#include "images/ImageMaterialLibrary.h"
 #include "scene/Cadencer.h"
-#include "scene/ImageMaterialLibrary.h"
 #include "scene/Scene.h"
 #include "scene/SceneViewer.h"
 #include "tests/GlAvailability.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "document/TextBuffer.h"
 #include "exchange/SaveAnimation.h"
 #include "sources/ModelOpening.h"
 #include "sources/ModelSource.h"
+#include "support/Errors.h"
 #include "tests/document/SmdTestSupport.h"
 #include "tests/sources/QcTestSupport.h"
 

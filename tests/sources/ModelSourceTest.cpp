@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "document/Actor.h"
-#include "document/Errors.h"
 #include "sources/ModelSource.h"
+#include "support/Errors.h"
 #include "tests/document/SmdTestSupport.h"
 #include "tests/sources/QcTestSupport.h"
 

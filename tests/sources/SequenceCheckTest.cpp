@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "document/Errors.h"
 #include "sources/SequenceCheck.h"
+#include "support/Errors.h"
 #include "tests/document/FloatCompare.h"
 #include "tests/document/SmdTestSupport.h"
 #include "tests/sources/QcTestSupport.h"

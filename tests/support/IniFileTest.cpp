@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "document/Errors.h"
+#include "support/Errors.h"
 #include "support/IniFile.h"
 #include "tests/support/PipeWatchdog.h"
 

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "widgets/ProgramFolder.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "document/Actor.h"
-#include "scene/ImageMaterialLibrary.h"
+#include "images/ImageMaterialLibrary.h"
+#include "support/Version.h"
 #include "tests/document/SmdTestSupport.h"
 #include "tests/sources/QcTestSupport.h"
 #include "tests/tools/ProgramRun.h"
 #include "tools/QcJson.h"
-#include "support/Version.h"
 #include "tools/SmdInfo.h"
 
 namespace fs = std::filesystem;

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "tests/ScriptedDialogs.h"
 #include "tests/StandInScript.h"
+#include "testsupport/ScriptedDialogs.h"
 #include "widgets/AskInteger.h"
 #include "widgets/Dialogs.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "document/Errors.h"
-#include "tests/ScriptedDialogs.h"
+#include "support/Errors.h"
 #include "tests/widgets/QtPrinters.h"
+#include "testsupport/ScriptedDialogs.h"
 #include "widgets/Dialogs.h"
 
 namespace {

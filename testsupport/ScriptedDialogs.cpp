@@ -1,4 +1,4 @@
-#include "tests/ScriptedDialogs.h"
+#include "testsupport/ScriptedDialogs.h"
 
 #include <algorithm>
 

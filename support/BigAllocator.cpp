@@ -1,4 +1,4 @@
-#include "document/BigAllocator.h"
+#include "support/BigAllocator.h"
 
 #include <cstdint>
 #include <new>

@@ -1,4 +1,4 @@
-#include "document/FileIO.h"
+#include "support/FileIO.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -14,9 +14,9 @@
 #include <random>
 #include <utility>
 
-#include "document/BigAllocator.h"
-#include "document/Errors.h"
-#include "document/MappedFileGuard.h"
+#include "support/BigAllocator.h"
+#include "support/Errors.h"
+#include "support/MappedFileGuard.h"
 
 namespace {
 

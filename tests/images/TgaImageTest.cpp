@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "scene/TgaImage.h"
+#include "images/TgaImage.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <QTabWidget>
 
 #include "app/Unit1.h"
-#include "document/Errors.h"
 #include "exchange/JointBindingChoice.h"
 #include "exchange/Preview.h"
 #include "exchange/PreviewFiles.h"
 #include "sources/SequenceList.h"
-#include "view/BackgroundRead.h"
+#include "support/Errors.h"
+#include "view/ui/BackgroundRead.h"
 
 namespace {
 

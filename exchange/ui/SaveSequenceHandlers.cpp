@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "app/Unit1.h"
-#include "document/Errors.h"
 #include "exchange/SaveSequence.h"
 #include "sources/SequenceList.h"
 #include "sources/SequenceRuns.h"
+#include "support/Errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "document/Errors.h"
+#include "support/Errors.h"
 
 // A whole file's bytes: mapped read-only from the file system cache where the platform allows,
 // otherwise read into one buffer. Movable, not copyable. Another program may cut a mapped file

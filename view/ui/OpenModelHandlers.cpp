@@ -13,13 +13,13 @@
 #include <optional>
 
 #include "app/Unit1.h"
-#include "document/Errors.h"
+#include "scene/SceneViewer.h"
 #include "sources/ModelOpening.h"
 #include "sources/SequenceList.h"
-#include "view/BackgroundRead.h"
-#include "view/ModelRead.h"
-#include "scene/OpenTrace.h"
-#include "scene/SceneViewer.h"
+#include "support/Errors.h"
+#include "support/OpenTrace.h"
+#include "view/ui/BackgroundRead.h"
+#include "view/ui/ModelRead.h"
 #include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
 
@@ -31,6 +31,8 @@ void TForm1::OpenFile1Click() {
     OpenModelFile(OpenDialog1.FileName);
   });
 }
+
+void TForm1::OpenModelFile(const QString& path) { OpenModelFile(path, nullptr); }
 
 void TForm1::OpenModelFile(const QString& path, std::unique_ptr<ModelRead> started) {
   Guarded([this, path, &started] {

@@ -1,11 +1,11 @@
-#include "scene/ImageMaterialLibrary.h"
+#include "images/ImageMaterialLibrary.h"
 
 #include <QFile>
 #include <filesystem>
 
-#include "document/Errors.h"
-#include "document/FileIO.h"
-#include "scene/TgaImage.h"
+#include "images/TgaImage.h"
+#include "support/Errors.h"
+#include "support/FileIO.h"
 
 bool ImageMaterialLibrary::HasMaterial(const std::string& name) const {
   return Find(name) != nullptr;

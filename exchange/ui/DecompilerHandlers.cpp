@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/Unit1.h"
-#include "widgets/ProgramFolder.h"
+#include "support/ProgramFolder.h"
 
 namespace {
 

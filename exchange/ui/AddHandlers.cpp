@@ -10,9 +10,9 @@
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
 #include "exchange/JointBindingChoice.h"
-#include "document/Errors.h"
 #include "sources/ModelOpening.h"
 #include "sources/SequenceList.h"
+#include "support/Errors.h"
 
 namespace {
 

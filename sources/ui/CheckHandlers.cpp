@@ -12,8 +12,8 @@
 #include <atomic>
 
 #include "app/Unit1.h"
-#include "document/Errors.h"
-#include "view/BackgroundRead.h"
+#include "support/Errors.h"
+#include "view/ui/BackgroundRead.h"
 
 void TForm1::Button5Click() {
   if (!Window.Script || !ModelLoaded()) return;

@@ -1,4 +1,4 @@
-#include "document/MappedFileGuard.h"
+#include "support/MappedFileGuard.h"
 
 #include <signal.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "scene/TgaImage.h"
+#include "images/TgaImage.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "widgets/ProgramFolder.h"
+#include "support/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

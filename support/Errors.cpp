@@ -1,4 +1,4 @@
-#include "document/Errors.h"
+#include "support/Errors.h"
 
 void ThrowListIndexError(long long index) {
   throw EDocumentError("List index out of bounds (" + std::to_string(index) + ")");

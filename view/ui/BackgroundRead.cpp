@@ -1,4 +1,4 @@
-#include "view/BackgroundRead.h"
+#include "view/ui/BackgroundRead.h"
 
 #include <QApplication>
 #include <QEvent>

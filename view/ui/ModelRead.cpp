@@ -1,8 +1,8 @@
-#include "view/ModelRead.h"
+#include "view/ui/ModelRead.h"
 
 #include <QThread>
 
-#include "document/Errors.h"
+#include "support/Errors.h"
 #include "widgets/Dialogs.h"
 
 ModelRead::ModelRead(ModelSource source, const QStringList& userTextureFolders)

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "document/Actor.h"
-#include "scene/ImageMaterialLibrary.h"
+#include "images/ImageMaterialLibrary.h"
 #include "sources/ModelOpening.h"
 
 class QThread;
