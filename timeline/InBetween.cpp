@@ -34,6 +34,10 @@ TAffineVector Step(const TAffineVector& a, const TAffineVector& b, int j, int pa
 
 int LimitMiddleFrameCount(int count) { return std::clamp(count, 1, kMaxMiddleFrames); }
 
+EditScope InBetweenScope(const TGLActor& actor, int selectedLine) {
+  return EditScope::AroundLine(actor, selectedLine);
+}
+
 bool CanAddMiddleFrames(const TGLActor& actor, int selectedLine) {
   return selectedLine >= 0 && selectedLine <= actor.Skeleton.Frames.Count() - 2;
 }
