@@ -4,27 +4,16 @@
 #include <cstring>
 
 #include "document/Actor.h"
+#include "document/ByteHash.h"
 #include "document/Skeleton.h"
 
 namespace {
 
-// FNV-1a: plenty to tell a changed frame from its old self, and cheap.
-class Hash {
- public:
-  void Add(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) value_ = (value_ ^ bytes[i]) * 0x100000001b3ull;
-  }
-  void AddSize(std::size_t size) { Add(&size, sizeof size); }
-  std::uint64_t Value() const { return value_; }
-
- private:
-  std::uint64_t value_ = 0xcbf29ce484222325ull;
-};
+void AddSize(TByteHash& hash, std::size_t size) { hash.Add(&size, sizeof size); }
 
 // A channel's values, leaving out entry skipped (-1: none).
-void AddValues(Hash& hash, const TAffineVectorList& values, int skipped) {
-  hash.AddSize(values.size());
+void AddValues(TByteHash& hash, const TAffineVectorList& values, int skipped) {
+  AddSize(hash, values.size());
   for (std::size_t e = 0; e < values.size(); ++e)
     if (static_cast<int>(e) != skipped) hash.Add(&values[e], sizeof values[e]);
 }
@@ -78,8 +67,8 @@ bool ScopeFingerprint::EntryMayChange(int index) const {
 
 std::uint64_t ScopeFingerprint::FrameHash(const TSkeletonFrame& frame, int index) const {
   const bool entry = EntryMayChange(index);
-  Hash hash;
-  hash.AddSize(frame.Name.size());
+  TByteHash hash;
+  AddSize(hash, frame.Name.size());
   hash.Add(frame.Name.data(), frame.Name.size());
   AddValues(hash, frame.Position, entry && positions_ ? entry_ : -1);
   AddValues(hash, frame.Rotation, entry && rotations_ ? entry_ : -1);
