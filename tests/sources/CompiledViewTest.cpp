@@ -9,19 +9,12 @@
 #include "editing/EditHistory.h"
 #include "editing/EditSession.h"
 #include "sources/CompiledView.h"
+#include "tests/sources/QcTestSupport.h"
 #include "tests/timeline/TimelineTestSupport.h"
 
 namespace {
 
 using timeline_test::BuildActor;
-
-QcSequence Sequence(const std::string& name, const std::string& path) {
-  QcSequence sequence;
-  sequence.Name = name;
-  sequence.Paths = {path};
-  sequence.Exists = {true};
-  return sequence;
-}
 
 // Two bones; frames 1..3 read from walk.smd, 4..5 from run.smd, frame 0 from the model.
 void BuildWalkAndRun(TGLActor& actor) {
