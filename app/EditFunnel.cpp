@@ -29,6 +29,8 @@ void TForm1::RunEdit(const QString& label, const std::string& mergeKey, const Ed
     History.Cancel(Actor1);
     RefreshAfterEdit({});
   } else {
+    // With the scope check on (debug builds, test programs), a command that changed what its
+    // scope leaves out ends the program here, naming the step and what it changed.
     const auto record = qScopeGuard(
         [&] { History.Commit(Actor1, label.toStdString(), mergeKey, CurrentView()); });
     RefreshAfterEdit(result);

@@ -752,7 +752,8 @@ class TForm1 : public QMainWindow {
   // runs body under the error guard, records the step (merged into the last one when mergeKey is
   // not empty and equals its key, until another command runs or the focus moves), then
   // refreshes the window once from body's result. A body that fails has its changes taken back.
-  // Inside another command's body, runs body alone: the outer command is the step.
+  // Inside another command's body, runs body alone: the outer command is the step. With the
+  // history's scope check on, a body that changed what scope leaves out ends the program.
   void RunEdit(const QString& label, const std::string& mergeKey, const EditScope& scope,
                const std::function<EditResult()>& body);
   // The one refresh after a command: its messages and beep, and the frame list refilled when the

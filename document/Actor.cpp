@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "document/ByteHash.h"
 #include "document/TextBuffer.h"
 #include "document/VectorFile.h"
 #include "support/Errors.h"
@@ -269,12 +270,9 @@ std::vector<TMatrix> TGLActor::GlobalMatricesById() const {
 }
 
 std::uint64_t TGLActor::ShownFramesFingerprint() const {
-  // FNV-1a over the frame indices and the bytes of their entries.
-  std::uint64_t hash = 1469598103934665603ull;
-  const auto mix = [&hash](const void* data, size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
+  // The frame indices and the bytes of their entries.
+  TByteHash hash;
+  const auto mix = [&hash](const void* data, size_t size) { hash.Add(data, size); };
   const int count = Skeleton.Frames.Count();
   const auto frame = [&](int index) {
     mix(&index, sizeof index);
@@ -286,7 +284,7 @@ std::uint64_t TGLActor::ShownFramesFingerprint() const {
   // The frame DisplayedPose starts from, and the one it blends towards.
   frame(currentFrame_ < 0 ? 0 : (currentFrame_ >= count ? count - 1 : currentFrame_));
   if (ShownFrameDelta() > 0) frame(NextFrame());
-  return hash;
+  return hash.Value();
 }
 
 void TGLActor::PrepareForDrawing() {

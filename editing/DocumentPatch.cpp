@@ -30,16 +30,6 @@ std::unique_ptr<TSkeletonFrame> CopyValues(const TSkeletonFrame& frame) {
   return copy;
 }
 
-std::vector<AnimationEntry> Entries(const TActorAnimations& animations) {
-  std::vector<AnimationEntry> entries;
-  entries.reserve(animations.Count());
-  for (int i = 0; i < animations.Count(); ++i) {
-    const TActorAnimation& a = animations[i];
-    entries.push_back({a.Name, a.StartFrame(), a.EndFrame(), a.Reference()});
-  }
-  return entries;
-}
-
 void SetEntries(TActorAnimations& animations, const std::vector<AnimationEntry>& entries) {
   animations.Clear();
   for (const AnimationEntry& entry : entries) {
@@ -70,6 +60,16 @@ std::size_t MeshBytes(const TSkeletonMeshObject& mesh) {
 
 }  // namespace
 
+std::vector<AnimationEntry> AnimationEntries(const TActorAnimations& animations) {
+  std::vector<AnimationEntry> entries;
+  entries.reserve(animations.Count());
+  for (int i = 0; i < animations.Count(); ++i) {
+    const TActorAnimation& a = animations[i];
+    entries.push_back({a.Name, a.StartFrame(), a.EndFrame(), a.Reference()});
+  }
+  return entries;
+}
+
 DocumentMark MarkDocument(const TGLActor& actor) {
   return {actor.Skeleton.Frames.Count(), actor.Animations.Count(),
           static_cast<int>(actor.MeshObjects.size())};
@@ -94,10 +94,16 @@ EditScope EditScope::Frames(int first, int count) {
 
 EditScope EditScope::AroundLine(const TGLActor& actor, int line) {
   const int count = actor.FrameCount();
-  return count == 0 ? Frames(0, 0) : Frames(std::clamp(line, 0, count - 1), 1);
+  EditScope scope = count == 0 ? Frames(0, 0) : Frames(std::clamp(line, 0, count - 1), 1);
+  scope.Reshapes = true;
+  return scope;
 }
 
-EditScope EditScope::Appended(const TGLActor& actor) { return Frames(actor.FrameCount(), 0); }
+EditScope EditScope::Appended(const TGLActor& actor) {
+  EditScope scope = Frames(actor.FrameCount(), 0);
+  scope.Reshapes = true;
+  return scope;
+}
 
 EditScope EditScope::LoggedEntry(int entry, Logged values) {
   EditScope scope;
@@ -145,7 +151,7 @@ DocumentPatch DocumentPatch::Capture(const TGLActor& actor, const EditScope& sco
       patch.rotations_.push_back(frame.Rotation[scope.Entry]);
     }
   }
-  patch.animations_ = Entries(actor.Animations);
+  patch.animations_ = AnimationEntries(actor.Animations);
   patch.meshMark_ = static_cast<int>(actor.MeshObjects.size());
   return patch;
 }
@@ -169,7 +175,7 @@ bool DocumentPatch::DiffersFrom(const TGLActor& actor) const {
   bool changed = frames.Count() != framesBefore_ ||
                  documentCount_ != static_cast<int>(frames_.size()) ||
                  static_cast<int>(actor.MeshObjects.size()) != meshMark_ ||
-                 Entries(actor.Animations) != animations_;
+                 AnimationEntries(actor.Animations) != animations_;
   for (int i = 0; !changed && i < documentCount_; ++i)
     changed = !SameFrame(frames[first_ + i], *frames_[i]);
   for (size_t i = 0; !changed && i < entryFrames_.size(); ++i) {
@@ -195,7 +201,7 @@ void DocumentPatch::Apply(TGLActor& actor) {
   frames.InsertRange(first_, std::move(frames_));
   frames_ = std::move(taken);
 
-  std::vector<AnimationEntry> shown = Entries(actor.Animations);
+  std::vector<AnimationEntry> shown = AnimationEntries(actor.Animations);
   SetEntries(actor.Animations, animations_);
   animations_ = std::move(shown);
 

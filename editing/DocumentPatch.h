@@ -44,23 +44,27 @@ struct EntryLog {
   std::vector<TAffineVector> Values;
 };
 
-// What a command may change of the frames, said before it runs. Either a run of frames that may
-// change, go or get new frames among them (every other frame stays where it is relative to the
-// run), or one entry of some frames changed in place. Animation entries and appended meshes are
-// always covered.
+// What a command may change of the document, said before it runs. Either a run of frames whose
+// values may change (every other frame stays where it is relative to the run), or one entry of
+// some frames changed in place. Only a reshaping run may also lose frames or get new ones among
+// them, change the animation entries and append meshes; the history keeps those for every step
+// all the same, but its scope check (EditHistory::SetScopeCheck) holds each command to its word.
 struct EditScope {
   int First = 0;  // the run of frames: [First, First + Count)
   int Count = 0;
+  bool Reshapes = false;
   int Entry = -1;                // >= 0: only this entry of EntryFrames changes
   std::vector<int> EntryFrames;  // ascending
   // The entry's rotations (or positions) alone change, and the command logs their old values.
   enum class Logged { None, Rotations, Positions } LoggedBy = Logged::None;
 
-  // Frames [first, first + count) (clamped to the frames when the command runs).
+  // The values of frames [first, first + count) (clamped to the frames when the command runs).
   static EditScope Frames(int first, int count);
-  // The frame at line (limited to the frames; -1 gives 0), where frames may be inserted or go.
+  // The frame at line (limited to the frames; -1 gives 0), where frames may be inserted or go,
+  // the animation ranges moving with them.
   static EditScope AroundLine(const TGLActor& actor, int line);
-  // Nothing of the frames before; frames may be appended.
+  // Nothing of the frames before; frames, animation entries and meshes may be appended, and the
+  // entries there may change.
   static EditScope Appended(const TGLActor& actor);
   // Position and rotation of one entry in the given frames.
   static EditScope EntryOf(std::vector<int> frames, int entry);
@@ -76,6 +80,9 @@ struct AnimationEntry {
   TActorAnimationReference Reference = aarMorph;
   bool operator==(const AnimationEntry&) const = default;
 };
+
+// The animation entries as the document holds them now.
+std::vector<AnimationEntry> AnimationEntries(const TActorAnimations& animations);
 
 // What one step changed, kept as the document held it on one side of the step. Applying it
 // exchanges the kept state with the document's: applied to the document after the step it gives

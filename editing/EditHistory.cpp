@@ -75,8 +75,23 @@ EditView EditHistory::Shown(const KeptView& view) {
   return shown;
 }
 
+namespace {
+
+#ifdef NDEBUG
+bool scopeCheck = false;
+#else
+bool scopeCheck = true;
+#endif
+
+}  // namespace
+
+void EditHistory::SetScopeCheck(bool on) { scopeCheck = on; }
+
+bool EditHistory::ScopeCheck() { return scopeCheck; }
+
 void EditHistory::Begin(const TGLActor& actor, const EditScope& scope, const EditView& before) {
-  pending_ = PendingStep{DocumentPatch::Capture(actor, scope), Keep(before)};
+  pending_ = PendingStep{DocumentPatch::Capture(actor, scope), Keep(before), std::nullopt};
+  if (scopeCheck) pending_->outside = ScopeFingerprint::Take(actor, scope);
 }
 
 bool EditHistory::Commit(const TGLActor& actor, const std::string& label,
@@ -84,6 +99,11 @@ bool EditHistory::Commit(const TGLActor& actor, const std::string& label,
   if (!pending_) return false;
   PendingStep pending = std::move(*pending_);
   pending_.reset();
+  if (pending.outside) {
+    const std::string changed = pending.outside->Differences(actor);
+    if (!changed.empty())
+      throw EScopeBreach("\"" + label + "\" changed outside its scope: " + changed);
+  }
   if (!pending.patch.Settle(actor)) {
     // Another command ran, even one that changed nothing: the editor's next change starts anew.
     if (mergeKey.empty() || done_ == 0 || steps_.back()->mergeKey != mergeKey) mergeOpen_ = false;

@@ -4,10 +4,19 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "editing/DocumentPatch.h"
+#include "editing/ScopeFingerprint.h"
+
+// A command changed what its scope said it leaves alone: a fault of the command, which its undo
+// step would not take back. The text names the step and what changed.
+class EScopeBreach : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
 
 // What the frame list showed on one side of a step: the current frame, the list's current line
 // and its selected lines.
@@ -29,14 +38,22 @@ class EditHistory {
  public:
   static constexpr std::size_t kDefaultByteLimit = std::size_t{256} << 20;
 
-  // Starts a step: keeps what scope covers as the document holds it now, and the view.
+  // Whether Commit holds each command to its scope: on by default in debug builds and off in
+  // release ones, where it costs nothing; test programs turn it on.
+  static void SetScopeCheck(bool on);
+  static bool ScopeCheck();
+
+  // Starts a step: keeps what scope covers as the document holds it now, and the view; while
+  // the scope check is on, also a fingerprint of what the scope leaves out.
   void Begin(const TGLActor& actor, const EditScope& scope, const EditView& before);
   // Ends the step begun. When the document changed it becomes the last step, named label, with
   // view after: unless mergeKey is not empty and equals that of the last step, which is still
   // open for merging, in which case the last step takes this one's after view and keeps its own
   // before state, or goes when the document is back to that state. Steps that could be redone
   // go. Returns whether the history changed. A command
-  // with another key ends the merging even when it changed nothing.
+  // with another key ends the merging even when it changed nothing. While the scope check is
+  // on, a command that changed anything its scope leaves out throws EScopeBreach, recording
+  // nothing.
   bool Commit(const TGLActor& actor, const std::string& label, const std::string& mergeKey,
               const EditView& after);
   // The step begun failed part way: the document goes back to what Begin kept.
@@ -90,6 +107,7 @@ class EditHistory {
   struct PendingStep {
     DocumentPatch patch;
     KeptView before;
+    std::optional<ScopeFingerprint> outside;  // taken while the scope check is on
   };
 
   static KeptView Keep(const EditView& view);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "editing/TransformEdit.h"
 
@@ -51,4 +52,12 @@ std::optional<std::array<double, 3>> ParseClipboardLine(const std::string& text,
     values[i] = *value;
   }
   return values;
+}
+
+EditScope PasteRotationScope(std::vector<int> selectedFrames, int joint) {
+  return EditScope::EntryOf(std::move(selectedFrames), joint);
+}
+
+EditScope PastePositionScope(std::vector<int> selectedFrames) {
+  return EditScope::EntryOf(std::move(selectedFrames), 0);
 }

@@ -3,6 +3,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "editing/DocumentPatch.h"
 
 // The clipboard line of a column: prefix ("Rotation: " or "Position: ") and the three shown
 // values with six decimals and the user's decimal separator, without a line break.
@@ -20,3 +23,9 @@ std::optional<std::array<std::string, 3>> ClipboardWords(const std::string& text
 std::optional<std::array<double, 3>> ParseClipboardLine(const std::string& text,
                                                         const std::string& prefix,
                                                         char decimalSeparator);
+
+// What pasting a rotation line may change: joint's entry in the selected frames.
+EditScope PasteRotationScope(std::vector<int> selectedFrames, int joint);
+
+// What pasting a position line may change: bone 0's entry in the selected frames.
+EditScope PastePositionScope(std::vector<int> selectedFrames);

@@ -71,12 +71,35 @@ void ApplyRotationEdit(TSkeletonFrameList& frames, const std::vector<int>& selec
       [](TSkeletonFrame& frame) -> TAffineVectorList& { return frame.Rotation; }, WrapAngle, log);
 }
 
+EditScope RotationEditScope(int boneId) {
+  return EditScope::LoggedEntry(boneId, EditScope::Logged::Rotations);
+}
+
+EditScope PositionEditScope() { return EditScope::LoggedEntry(0, EditScope::Logged::Positions); }
+
 void ApplyPositionEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
                        int currentFrame, int tag, const TAffineVector& entered, EntryLog* log) {
   ApplyDifference(
       frames, selectedFrames, currentFrame, 0, tag, entered,
       [](TSkeletonFrame& frame) -> TAffineVectorList& { return frame.Position; },
       [](long double value) { return SaturatedSingle(value); }, log);
+}
+
+EditorValues ShownEditorValues(const TSkeletonFrame& frame, int boneId, bool radians) {
+  EditorValues values;
+  if (!frame.Position.empty()) {
+    const TAffineVector& root = frame.Position[0];
+    values.Position = {root.X, root.Y, root.Z};
+  }
+  if (boneId < 0 || boneId >= static_cast<int>(frame.Position.size()) ||
+      boneId >= static_cast<int>(frame.Rotation.size()))
+    return values;
+  const auto shown = [radians](float angle) {
+    return radians ? static_cast<double>(angle) : RadiansToDegrees(angle);
+  };
+  const TAffineVector& r = frame.Rotation[boneId];
+  values.Rotation = {shown(r.X), shown(r.Y), shown(r.Z)};
+  return values;
 }
 
 std::optional<double> ParseLocaleNumber(const std::string& text, char decimalSeparator) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <numbers>
 #include <optional>
@@ -40,10 +41,25 @@ void ApplyRotationEdit(TSkeletonFrameList& frames, const std::vector<int>& selec
                        int currentFrame, int boneId, int tag, const TAffineVector& entered,
                        EntryLog* log = nullptr);
 
+// What a rotation editor's change may alter: bone boneId's rotation in the frames it logs.
+EditScope RotationEditScope(int boneId);
+
 // As ApplyRotationEdit for the position of bone 0, without wrapping.
 void ApplyPositionEdit(TSkeletonFrameList& frames, const std::vector<int>& selectedFrames,
                        int currentFrame, int tag, const TAffineVector& entered,
                        EntryLog* log = nullptr);
+
+// What a "Pos. 0" editor's change may alter: bone 0's position in the frames it logs.
+EditScope PositionEditScope();
+
+// The values the transform editors show for joint boneId of frame: bone 0's position for the
+// "Pos. 0" editors (none when the frame has no entries) and the joint's rotation for the rotation
+// editors, in degrees or, with radians, in radians (none when the frame lacks the joint).
+struct EditorValues {
+  std::optional<std::array<double, 3>> Position;
+  std::optional<std::array<double, 3>> Rotation;
+};
+EditorValues ShownEditorValues(const TSkeletonFrame& frame, int boneId, bool radians);
 
 // A number as the user typed it, with the user's decimal separator: optional sign, digits,
 // optional fraction, optional exponent. Empty text, a lone sign, other separators, infinities

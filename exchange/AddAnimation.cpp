@@ -67,6 +67,8 @@ std::string NoFramesMessage(const std::string& path) {
   return "The file \"" + path + "\" holds no frames: nothing was added.";
 }
 
+EditScope AddAnimationScope(const TGLActor& actor) { return EditScope::Appended(actor); }
+
 EditResult AddAnim(TGLActor& actor, EditSession& state, const std::string& path, bool ask,
                       bool fix, bool showEditPage, const AddAnimWindow& window,
                       const FramesKept& kept) {

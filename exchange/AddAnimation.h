@@ -50,6 +50,10 @@ struct AddAnimWindow {
   std::function<void()> ShowEditPage;  // switches to the "Edit" page (ending any preview)
 };
 
+// What AddAnim (and adding a previewed animation through it) may change: frames, entries and
+// meshes appended after the document's, and the animation entries.
+EditScope AddAnimationScope(const TGLActor& actor);
+
 // AddAnim(path, ask, fix, show edit page): stops playback, switches to the "Edit" page (when
 // showEditPage), appends the file's frames (those kept names) through AddFileFromItsFolder, takes
 // the slide out of them when the question is answered Yes (ask) or when fix is set (without ask),

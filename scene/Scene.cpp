@@ -4,17 +4,14 @@
 #include <vector>
 
 #include "document/Actor.h"
+#include "document/ByteHash.h"
 
 namespace {
 
-// FNV-1a over the bytes of the values added; members are added one by one, so no padding
-// byte is ever read.
+// The scene's values added member by member to a TByteHash.
 class Hasher {
  public:
-  void Bytes(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
-  }
+  void Bytes(const void* data, std::size_t size) { hash_.Add(data, size); }
   template <class T>
   void Add(const T& value) {
     Bytes(&value, sizeof value);
@@ -66,10 +63,10 @@ class Hasher {
       for (int i = node.ChildCount() - 1; i >= 0; --i) pending.push_back(node.Child(i));
     }
   }
-  std::uint64_t Value() const { return hash_; }
+  std::uint64_t Value() const { return hash_.Value(); }
 
  private:
-  std::uint64_t hash_ = 1469598103934665603ull;
+  TByteHash hash_;
 };
 
 }  // namespace

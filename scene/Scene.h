@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "document/Geometry.h"
@@ -69,6 +70,14 @@ class Scene {
   // Parent of the joint-marker tree, oriented like the actor; PointOfView is its only child.
   SceneNode GLDummyCube2;
   SceneNode* PointOfView = nullptr;
+
+  // The roots of the node trees, in the order they are drawn: the ground axes, the camera
+  // target and the marker parent. Drawing and picking both walk these, so whatever is drawn can
+  // be picked.
+  std::array<SceneNode*, 3> NodeRoots() { return {&GroundAxis, &DummyCube1, &GLDummyCube2}; }
+  std::array<const SceneNode*, 3> NodeRoots() const {
+    return {&GroundAxis, &DummyCube1, &GLDummyCube2};
+  }
 
   // The actor drawn skinned and textured with ActorMatrix; none draws nothing. The renderer
   // uploads a new pose only when it finds Changed() set and prepares it itself, so code that

@@ -99,7 +99,7 @@ const SceneNode* SceneRenderer::Pick(const Scene& scene, int x, int y, int logic
     mesh->vao.release();
   };
   const TMatrix identity = TMatrix::Identity();
-  for (const SceneNode* root : {&scene.GroundAxis, &scene.DummyCube1, &scene.GLDummyCube2})
+  for (const SceneNode* root : scene.NodeRoots())
     ForEachShownNode(*root, identity, draw);
   surfaceProgram_.release();
 

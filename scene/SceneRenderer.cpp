@@ -757,7 +757,7 @@ void SceneRenderer::DrawNodes(const Scene& scene, const Frame& frame) {
     mesh->vao.release();
   };
   const TMatrix identity = TMatrix::Identity();
-  for (const SceneNode* root : {&scene.GroundAxis, &scene.DummyCube1, &scene.GLDummyCube2})
+  for (const SceneNode* root : scene.NodeRoots())
     ForEachShownNode(*root, identity, draw);
   surfaceProgram_.release();
   DrawLineVertices(frame, GL_LINES, lineVertices_, kAxesStipple, 1);

@@ -13,6 +13,8 @@
 #include <ostream>
 #include <sstream>
 #include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +72,72 @@ inline std::string CaseName(const testing::TestParamInfo<Case>& info) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
 }
+
+// A case's args file: "key value ..." lines, values split at blanks, each key on one line at
+// most (a key taking several values, such as files to add in order, lists them on its line).
+// Blank lines and lines starting with "#" say nothing. A repeated key or a value that is no
+// number where a number is asked for fails the test.
+class Args {
+ public:
+  Args() = default;
+  // The file's keys; none when there is no such file.
+  static Args Read(const fs::path& file) {
+    Args args;
+    args.file_ = file.string();
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string key;
+      if (!(fields >> key) || key[0] == '#') continue;
+      std::vector<std::string> values;
+      for (std::string value; fields >> value;) values.push_back(value);
+      if (!args.values_.emplace(key, std::move(values)).second)
+        ADD_FAILURE() << file << ": \"" << key << "\" on more than one line";
+    }
+    return args;
+  }
+  // The key's values as given; none when it is absent.
+  std::vector<std::string> Texts(const std::string& key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? std::vector<std::string>{} : it->second;
+  }
+  // The key's first value; fallback when it has none.
+  std::string Text(const std::string& key, const std::string& fallback = "") const {
+    const std::vector<std::string> values = Texts(key);
+    return values.empty() ? fallback : values[0];
+  }
+  // The key's values as numbers.
+  std::vector<int> Ints(const std::string& key) const {
+    std::vector<int> numbers;
+    for (const std::string& value : Texts(key)) numbers.push_back(Number(key, value));
+    return numbers;
+  }
+  // The key's first value as a number; none when it has none (a cancelled prompt, say).
+  std::optional<int> OptionalInt(const std::string& key) const {
+    const std::vector<std::string> values = Texts(key);
+    if (values.empty()) return std::nullopt;
+    return Number(key, values[0]);
+  }
+  int Int(const std::string& key, int fallback) const {
+    return OptionalInt(key).value_or(fallback);
+  }
+
+ private:
+  int Number(const std::string& key, const std::string& value) const {
+    std::size_t used = 0;
+    try {
+      const int number = std::stoi(value, &used);
+      if (used == value.size()) return number;
+    } catch (const std::exception&) {
+    }
+    ADD_FAILURE() << file_ << ": \"" << key << "\" wants a number, not \"" << value << "\"";
+    return 0;
+  }
+
+  std::string file_;
+  std::map<std::string, std::vector<std::string>> values_;
+};
 
 // The animation ranges and the frame names, a line each, for a case's expected summary.
 inline void DescribeDocument(const TGLActor& actor, std::ostream& out) {

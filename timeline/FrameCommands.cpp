@@ -53,6 +53,10 @@ EditResult DuplicateFrame(TGLActor& actor, EditSession& state, int selectedLine)
   return result;
 }
 
+EditScope DuplicateFrameScope(const TGLActor& actor, int selectedLine) {
+  return EditScope::AroundLine(actor, selectedLine);
+}
+
 EditResult AddMainFrame2(TGLActor& actor, EditSession& state, int index, bool notifyActor,
                                  bool before) {
   EditResult result;
@@ -74,6 +78,10 @@ EditResult AddMainFrame2(TGLActor& actor, EditSession& state, int index, bool no
   return result;
 }
 
+EditScope AddMainFrameScope(const TGLActor& actor, int selectedLine) {
+  return EditScope::AroundLine(actor, selectedLine);
+}
+
 EditResult AddMainFrame(TGLActor& actor, EditSession& state, int selectedLine) {
   return AddMainFrame2(actor, state, selectedLine, true, false);
 }
@@ -90,6 +98,10 @@ int DeleteFrame2(TGLActor& actor, int index) {
     animations[i].SetStartFrame(animations[i].StartFrame() - 1);
   }
   return a;
+}
+
+EditScope DeleteFrameScope(const TGLActor& actor, int selectedLine) {
+  return EditScope::AroundLine(actor, selectedLine);
 }
 
 EditResult DeleteFrame(TGLActor& actor, EditSession& state, int selectedLine) {

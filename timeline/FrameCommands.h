@@ -25,6 +25,9 @@ std::string NextFrameName(EditSession& state, const std::string& source, const s
 // order, grows its EndFrame when EndFrame >= a, then moves its StartFrame when StartFrame > a.
 void ShiftRangesAfterInsert(TActorAnimations& animations, int a);
 
+// What DuplicateFrame may change: the frame at selectedLine, after which the copy goes in.
+EditScope DuplicateFrameScope(const TGLActor& actor, int selectedLine);
+
 // Duplicates the frame at selectedLine (limited to the frames; -1 gives 0) into the index after
 // it, named by NextFrameName with "d", and shifts the ranges. Selects the source line and leaves
 // CurrentFrame alone. No frames: nothing happens.
@@ -36,6 +39,9 @@ EditResult DuplicateFrame(TGLActor& actor, EditSession& state, int selectedLine)
 EditResult AddMainFrame2(TGLActor& actor, EditSession& state, int index, bool notifyActor,
                                  bool before);
 
+// What AddMainFrame may change: the frame at selectedLine, after which the new frame goes in.
+EditScope AddMainFrameScope(const TGLActor& actor, int selectedLine);
+
 // The "Add main frame" command: a rest-pose frame after the selected line, which stays selected;
 // CurrentFrame is unchanged. No frames: nothing happens.
 EditResult AddMainFrame(TGLActor& actor, EditSession& state, int selectedLine);
@@ -43,6 +49,9 @@ EditResult AddMainFrame(TGLActor& actor, EditSession& state, int selectedLine);
 // Removes the frame at index (limited to the frames): animation 0 loses its last frame, every
 // later animation moves one frame earlier. Returns the limited index, or -1 with no frames.
 int DeleteFrame2(TGLActor& actor, int index);
+
+// What DeleteFrame may change: the frame at selectedLine, which goes.
+EditScope DeleteFrameScope(const TGLActor& actor, int selectedLine);
 
 // The "Delete frame" command: removes the frame at selectedLine unless it is the last one left,
 // makes the line now at that index (or the new last line) selected and current, and shows it:

@@ -7,8 +7,8 @@
 #include "document/Actor.h"
 #include "document/Animations.h"
 #include "document/Skeleton.h"
-#include "timeline/Easing.h"
 #include "editing/EditSession.h"
+#include "timeline/Easing.h"
 
 namespace {
 
@@ -33,6 +33,10 @@ TAffineVector Step(const TAffineVector& a, const TAffineVector& b, int j, int pa
 }  // namespace
 
 int LimitMiddleFrameCount(int count) { return std::clamp(count, 1, kMaxMiddleFrames); }
+
+EditScope InBetweenScope(const TGLActor& actor, int selectedLine) {
+  return EditScope::AroundLine(actor, selectedLine);
+}
 
 bool CanAddMiddleFrames(const TGLActor& actor, int selectedLine) {
   return selectedLine >= 0 && selectedLine <= actor.Skeleton.Frames.Count() - 2;

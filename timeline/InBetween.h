@@ -17,6 +17,9 @@ int LimitMiddleFrameCount(int count);
 // True when a frame follows the selected line, the only case in which the command asks anything.
 bool CanAddMiddleFrames(const TGLActor& actor, int selectedLine);
 
+// What AddMiddleFrames may change: the frame at selectedLine, after which the frames go in.
+EditScope InBetweenScope(const TGLActor& actor, int selectedLine);
+
 // Inserts count (limited to 1..200) frames after the selected frame s, each named by
 // NextFrameName from line s with "mid". Frame s + j takes the rotations R(s) + e * (R(t) - R(s))
 // towards the frame t that followed s, with e = (j / (count + 1))^k eased by the speeding-up

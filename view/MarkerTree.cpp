@@ -32,6 +32,47 @@ bool HasBoneCylinder(const SceneNode& marker) {
   return marker.ChildCount() >= 2 && marker.Child(1)->Kind() == SceneNodeKind::Cylinder;
 }
 
+const TJointLink* LinkAt(const std::vector<TJointLink>& links, int index) {
+  return index >= 0 && index < static_cast<int>(links.size()) ? &links[index] : nullptr;
+}
+
+void SelectMarker(SceneNode*& selected, SceneNode* marker) {
+  if (selected != nullptr) selected->ShowAxes = false;
+  selected = marker;
+  if (selected != nullptr) selected->ShowAxes = true;
+}
+
+void SetSphereParts(const std::vector<TJointLink>& links, int parts) {
+  for (const TJointLink& link : links)
+    if (link.Marker != nullptr && HasSphere(*link.Marker)) {
+      link.Marker->Child(0)->Slices = parts;
+      link.Marker->Child(0)->Stacks = parts;
+    }
+}
+
+void SetSphereWidth(const std::vector<TJointLink>& links, float width) {
+  for (const TJointLink& link : links)
+    if (link.Marker != nullptr && HasSphere(*link.Marker))
+      link.Marker->Child(0)->Scale = {width, width, width};
+}
+
+void SetBoneWidth(const std::vector<TJointLink>& links, float width) {
+  for (const TJointLink& link : links)
+    if (link.Marker != nullptr && HasBoneCylinder(*link.Marker)) {
+      link.Marker->Child(1)->TopRadius = width;
+      link.Marker->Child(1)->BottomRadius = width;
+    }
+}
+
+void RecolorMarkers(const std::vector<TJointLink>& links, TRandomSequence& random) {
+  for (const TJointLink& link : links) {
+    if (link.Marker == nullptr || !HasSphere(*link.Marker) || !HasBoneCylinder(*link.Marker))
+      continue;
+    DrawMarkerColor(*link.Marker->Child(0), random);
+    DrawMarkerColor(*link.Marker->Child(1), random);
+  }
+}
+
 SceneNode* CreateJointMarker(SceneNode& parentMarker, const TMatrix& parentAbsolute, int tag,
                              const std::string& boneName, const TMatrix& localMatrix,
                              const MarkerStyle& style, TRandomSequence& random) {

@@ -59,6 +59,25 @@ bool HasSphere(const SceneNode& marker);
 // True when the marker's second child is its bone cylinder.
 bool HasBoneCylinder(const SceneNode& marker);
 
+// Restyling the built markers of links, as the marker options change; a marker without the
+// part in question (HasSphere, HasBoneCylinder) is passed over.
+// Every sphere gets parts slices and stacks.
+void SetSphereParts(const std::vector<TJointLink>& links, int parts);
+// Every sphere is scaled to width (its diameter).
+void SetSphereWidth(const std::vector<TJointLink>& links, float width);
+// Every bone cylinder gets radius width at both ends.
+void SetBoneWidth(const std::vector<TJointLink>& links, float width);
+// Every marker with both parts, in link order, draws a new colour for its sphere and then its
+// cylinder (DrawMarkerColor); the others draw none.
+void RecolorMarkers(const std::vector<TJointLink>& links, TRandomSequence& random);
+
+// The link of tree node index; nullptr when there is none.
+const TJointLink* LinkAt(const std::vector<TJointLink>& links, int index);
+
+// Makes marker the selected one, the only one showing its axes: selected's axes go, then
+// marker's show (none: no marker is selected).
+void SelectMarker(SceneNode*& selected, SceneNode* marker);
+
 // Called for each joint as its link is added: the bone, its link index and its parent's.
 using JointVisitor = std::function<void(const TSkeletonBone& bone, int link, int parentLink)>;
 

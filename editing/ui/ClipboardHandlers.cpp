@@ -50,7 +50,7 @@ void TForm1::BitBtn1Click() {
 void TForm1::BitBtn2Click() {
   // The three editors' changes are one step.
   RunEdit("Paste rotation", {},
-          EditScope::EntryOf(SelectedFrames(), State.CurrentJoint), [this] {
+          PasteRotationScope(SelectedFrames(), State.CurrentJoint), [this] {
             PasteColumn(dialogs_->ClipboardText(), kRotationPrefix, RzSpinEdit1, RzSpinEdit2,
                         RzSpinEdit3);
             return EditResult::Changed();
@@ -62,7 +62,7 @@ void TForm1::BitBtn3Click() {
 }
 
 void TForm1::BitBtn4Click() {
-  RunEdit("Paste position", {}, EditScope::EntryOf(SelectedFrames(), 0), [this] {
+  RunEdit("Paste position", {}, PastePositionScope(SelectedFrames()), [this] {
     PasteColumn(dialogs_->ClipboardText(), kPositionPrefix, RzSpinEdit7, RzSpinEdit8,
                 RzSpinEdit9);
     return EditResult::Changed();

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <array>
+#include <optional>
 
 #include "app/Unit1.h"
 #include "editing/InspectorText.h"
@@ -18,51 +20,42 @@ int TForm1::NodeIndex(const QTreeWidgetItem* node) {
   return node == nullptr ? -1 : node->data(0, Qt::UserRole).toInt();
 }
 
+namespace {
+
+// Shows values in the editors x, y, z, except in skipped (the one being typed in keeps its text).
+void ShowValues(const std::optional<std::array<double, 3>>& values, TRzSpinEdit* x,
+                TRzSpinEdit* y, TRzSpinEdit* z, const TRzSpinEdit* skipped) {
+  if (!values) return;
+  TRzSpinEdit* editors[] = {x, y, z};
+  for (int i = 0; i < 3; ++i)
+    if (editors[i] != skipped) editors[i]->SetValueSilently((*values)[i]);
+}
+
+}  // namespace
+
 void TForm1::TreeView1Change() {
   if (!ModelLoaded()) return;
   const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
-  // The editor being typed in keeps its text.
-  const auto showValue = [this](TRzSpinEdit* editor, double value) {
-    if (editor != editedEditor_) editor->SetValueSilently(value);
-  };
   if (State.CurrentFrame < 0 || State.CurrentFrame >= frames.Count()) return;
-  const TSkeletonFrame& frame = frames[State.CurrentFrame];
-  if (!frame.Position.empty()) {
-    const TAffineVector& root = frame.Position[0];
-    showValue(RzSpinEdit7, root.X);
-    showValue(RzSpinEdit8, root.Y);
-    showValue(RzSpinEdit9, root.Z);
-  }
   const QTreeWidgetItem* node = TreeView1->currentItem();
-  if (node == nullptr) return;
-  const int k = NodeIndex(node);
-  if (k < 0 || k >= static_cast<int>(Window.JointLinks.size())) return;
-  const TJointLink& link = Window.JointLinks[k];
-  State.CurrentJoint = link.BoneId;
-  if (Window.SelectedMarker != nullptr) Window.SelectedMarker->ShowAxes = false;
-  Window.SelectedMarker = link.Marker;
-  Window.SelectedMarker->ShowAxes = true;
+  const TJointLink* link = LinkAt(Window.JointLinks, NodeIndex(node));
+  const EditorValues values = ShownEditorValues(frames[State.CurrentFrame],
+                                                link ? link->BoneId : -1, CheckBox7->isChecked());
+  ShowValues(values.Position, RzSpinEdit7, RzSpinEdit8, RzSpinEdit9, editedEditor_);
+  if (link == nullptr) return;
+  State.CurrentJoint = link->BoneId;
+  SelectMarker(Window.SelectedMarker, link->Marker);
   if (State.CurrentJoint < 0) {
     Label1->clear();
     return;
   }
   const QListWidgetItem* line = ListBox1->item(State.CurrentFrame);
-  const std::string frameLine =
-      line != nullptr ? line->text().toLocal8Bit().toStdString() : std::string();
   Label1->setText(QString::fromLocal8Bit(InspectorCaption(
-      State.CurrentFrame, frameLine, State.CurrentJoint, node->text(0).toLocal8Bit().toStdString())));
-  if (State.CurrentJoint >= static_cast<int>(frame.Position.size()) ||
-      State.CurrentJoint >= static_cast<int>(frame.Rotation.size()))
-    return;
+      State.CurrentFrame, line ? line->text().toLocal8Bit().toStdString() : std::string(),
+      State.CurrentJoint, node->text(0).toLocal8Bit().toStdString())));
+  if (!values.Rotation) return;
   RefreshJointStatus();
-  const TAffineVector r = frame.Rotation[State.CurrentJoint];
-  const bool radians = CheckBox7->isChecked();
-  const auto shown = [radians](float angle) {
-    return radians ? static_cast<double>(angle) : RadiansToDegrees(angle);
-  };
-  showValue(RzSpinEdit1, shown(r.X));
-  showValue(RzSpinEdit2, shown(r.Y));
-  showValue(RzSpinEdit3, shown(r.Z));
+  ShowValues(values.Rotation, RzSpinEdit1, RzSpinEdit2, RzSpinEdit3, editedEditor_);
 }
 
 void TForm1::Panel5Click() {

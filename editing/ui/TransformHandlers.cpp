@@ -64,7 +64,7 @@ void TForm1::RzSpinEdit1Change(const TRzSpinEdit* sender) {
   const QScopedValueRollback<const TRzSpinEdit*> typing(editedEditor_, sender);
   RunEdit(sender->accessibleName(),
           EditorMergeKey(sender, State.CurrentJoint, State.CurrentFrame, selected),
-          EditScope::LoggedEntry(State.CurrentJoint, EditScope::Logged::Rotations), [&] {
+          RotationEditScope(State.CurrentJoint), [&] {
             ApplyRotationEdit(Actor1.Skeleton.Frames, selected, State.CurrentFrame,
                               State.CurrentJoint, sender->Tag, *entered, History.Log());
             Actor1.NotifyChanged();
@@ -82,7 +82,7 @@ void TForm1::RzSpinEdit7Change(const TRzSpinEdit* sender) {
   const std::vector<int> selected = SelectedFrames();
   const QScopedValueRollback<const TRzSpinEdit*> typing(editedEditor_, sender);
   RunEdit(sender->accessibleName(), EditorMergeKey(sender, 0, State.CurrentFrame, selected),
-          EditScope::LoggedEntry(0, EditScope::Logged::Positions), [&] {
+          PositionEditScope(), [&] {
             ApplyPositionEdit(Actor1.Skeleton.Frames, selected, State.CurrentFrame, sender->Tag,
                               *entered, History.Log());
             Actor1.NotifyChanged();

@@ -41,7 +41,7 @@ void TForm1::Mergefile1Click() {
 }
 
 void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage) {
-  RunEdit("Add animation", {}, EditScope::Appended(Actor1), [&] {
+  RunEdit("Add animation", {}, AddAnimationScope(Actor1), [&] {
     const std::string file = LocalPath(path);
     const BindByIdAfterwards reset(Actor1);
     const auto add = [&] {

@@ -221,7 +221,7 @@ void TForm1::Addanimation1Click() {
   const std::string name = LocalPath(file.fileName());
   // The step holds the document's own frames: the preview steps aside and plays again after.
   RemovePreviewAnimation(Actor1, State);
-  RunEdit("Add selected animation", {}, EditScope::Appended(Actor1), [&] {
+  RunEdit("Add selected animation", {}, AddAnimationScope(Actor1), [&] {
     const BindByIdAfterwards reset(Actor1);
     const std::string path = LocalPath(file.absoluteFilePath());
     const JointBindingAnswer binding = AskJointBinding(path, false, true);

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/Unit1.h"
+#include "sources/CompiledView.h"
 #include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
 
@@ -46,31 +47,20 @@ void TForm1::UpdateCompilerView() {
   const std::vector<SequenceRun> shown = std::move(Window.Runs);
   const bool wasShowing = static_cast<bool>(Actor1.ShowFrameAs);
   Window.Runs.clear();
-  if (Window.Script) {
-    const std::vector<QcSequence>& sequences = Window.Script->Sequences;
-    const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
-    Window.Runs = SequenceRuns(frames, sequences);
-    // The preview plays the sequence clicked, also when another one shares its file.
-    const int previewed = Window.PreviewSequence;
-    if (previewed >= 0 && previewed < static_cast<int>(sequences.size()) &&
-        State.PreviewFirstFrame >= 0 && State.PreviewFirstFrame < frames.Count()) {
-      std::erase_if(Window.Runs,
-                    [&](const SequenceRun& run) { return run.Last >= State.PreviewFirstFrame; });
-      Window.Runs.push_back({State.PreviewFirstFrame, frames.Count() - 1, previewed});
-    }
-  }
+  if (Window.Script)
+    Window.Runs = ShownRuns(Actor1.Skeleton.Frames, Window.Script->Sequences,
+                            Window.PreviewSequence, State.PreviewFirstFrame);
   if (CheckBox13->isChecked() && !Window.Runs.empty()) {
     Actor1.ShowFrameAs = [this](int frame, TSkeletonFrame& pose) {
-      if (const SequenceRun* run = RunAt(Window.Runs, frame))
-        ShowAsCompiled(pose, frame, Actor1.Skeleton.Frames, run->First, run->Last,
-                       Window.Compiled[run->Sequence], Window.Roots);
+      ShowFrameAsCompiled(pose, frame, Actor1.Skeleton.Frames, Window.Runs, Window.Compiled,
+                          Window.Roots);
     };
   } else {
     Actor1.ShowFrameAs = nullptr;
   }
   RefreshSequenceStatus(true);
   // The model and the markers are redrawn only when what they show as compiled changed.
-  if (wasShowing == static_cast<bool>(Actor1.ShowFrameAs) && (!wasShowing || shown == Window.Runs))
+  if (!CompiledViewChanged(wasShowing, static_cast<bool>(Actor1.ShowFrameAs), shown, Window.Runs))
     return;
   Actor1.NotifyChanged();
   // The markers follow on the "Edit" page; the preview shows none.
@@ -122,17 +112,7 @@ void TForm1::Makeloopendmatchstart1Click() {
   if (!ModelLoaded()) return;
   const std::optional<SequenceRun> run = RunOfFrame(ListBox1->currentRow());
   if (!run || run->Last <= run->First) return;
-  // An animation no script names loops as the compiler loops one without motion flags.
-  const MotionAxes extract = run->Sequence >= 0 ? Window.Compiled[run->Sequence].Extract
-                                                : MotionAxes{};
-  RunEdit("Make loop end match start", {}, EditScope::Frames(run->Last, 1), [&] {
-    TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
-    MatchLoopEnd(frames[run->Last], frames[run->First], extract);
-    frames[run->Last].FlushLocalMatrices();
-    Actor1.NotifyChanged();
-    State.PoseChanged = true;
-    EditResult result = EditResult::Changed();
-    result.Index = run->Last;
-    return result;
-  });
+  const MotionAxes extract = LoopExtract(*run, Window.Compiled);
+  RunEdit("Make loop end match start", {}, LoopEndScope(*run),
+          [&] { return MakeLoopEndMatchStart(Actor1, State, *run, extract); });
 }

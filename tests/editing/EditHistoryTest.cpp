@@ -19,6 +19,7 @@
 #include "document/SmdWriter.h"
 #include "editing/EditHistory.h"
 #include "editing/EditSession.h"
+#include "editing/PoseClipboard.h"
 #include "editing/TransformEdit.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
@@ -109,7 +110,7 @@ std::size_t SumOfSteps(const EditHistory& history) {
   return bytes;
 }
 
-using Scope = std::function<EditScope(const TGLActor&)>;
+using Scope = std::function<EditScope(const TGLActor&, EditSession&)>;
 using Body = std::function<void(TGLActor&, EditSession&)>;
 
 // Sets rotation component y of bone 1 in the selected frames (the first one current).
@@ -128,7 +129,7 @@ bool Record(EditHistory& history, Document& doc, const EditScope& scope, const B
   return history.Commit(doc.actor, label, key, after);
 }
 
-// Every command family with the scope its window command states.
+// Every command family with the scope the command exports, as the window's command takes it.
 struct CommandCase {
   const char* name;
   Source source;
@@ -139,52 +140,58 @@ struct CommandCase {
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 const CommandCase kCommands[] = {
-    {"RotationOneFrame", Source::kBuilt, [](const TGLActor&) { return EditScope::EntryOf({2}, 1); },
+    {"RotationOneFrame", Source::kBuilt,
+     [](const TGLActor&, EditSession&) { return PasteRotationScope({2}, 1); },
      RotateBone1({2}, 0.75f)},
     {"RotationSelectedFrames", Source::kBuilt,
-     [](const TGLActor&) {
-       return EditScope::EntryOf({4, 1, 6}, 1);
-     },
+     [](const TGLActor&, EditSession&) { return PasteRotationScope({1, 4, 6}, 1); },
      RotateBone1({4, 1, 6}, -1.5f)},
     {"Position", Source::kBuilt,
-     [](const TGLActor&) {
-       return EditScope::EntryOf({3, 5}, 0);
-     },
+     [](const TGLActor&, EditSession&) { return PastePositionScope({3, 5}); },
      [](TGLActor& a, EditSession&) {
        ApplyPositionEdit(a.Skeleton.Frames, {3, 5}, 3, 3, {0, 0, 9.5f});
      }},
-    {"Duplicate", Source::kBuilt, [](const TGLActor& a) { return EditScope::AroundLine(a, 3); },
+    {"Duplicate", Source::kBuilt,
+     [](const TGLActor& a, EditSession&) { return DuplicateFrameScope(a, 3); },
      [](TGLActor& a, EditSession& s) { static_cast<void>(DuplicateFrame(a, s, 3)); }},
-    {"MainFrame", Source::kBuilt, [](const TGLActor& a) { return EditScope::AroundLine(a, 3); },
+    {"MainFrame", Source::kBuilt,
+     [](const TGLActor& a, EditSession&) { return AddMainFrameScope(a, 3); },
      [](TGLActor& a, EditSession& s) { static_cast<void>(AddMainFrame(a, s, 3)); }},
-    {"DeleteMiddle", Source::kBuilt, [](const TGLActor& a) { return EditScope::AroundLine(a, 3); },
+    {"DeleteMiddle", Source::kBuilt,
+     [](const TGLActor& a, EditSession&) { return DeleteFrameScope(a, 3); },
      [](TGLActor& a, EditSession& s) { static_cast<void>(DeleteFrame(a, s, 3)); }},
-    {"DeleteLast", Source::kBuilt, [](const TGLActor& a) { return EditScope::AroundLine(a, 7); },
+    {"DeleteLast", Source::kBuilt,
+     [](const TGLActor& a, EditSession&) { return DeleteFrameScope(a, 7); },
      [](TGLActor& a, EditSession& s) { static_cast<void>(DeleteFrame(a, s, 7)); }},
-    {"MoveDown", Source::kBuilt, [](const TGLActor&) { return EditScope::Frames(1, 5); },
+    {"MoveDown", Source::kBuilt, [](const TGLActor&, EditSession&) { return MoveFrameScope(1, 5); },
      [](TGLActor& a, EditSession& s) { static_cast<void>(MoveFrame(a, s, 1, 5)); }},
-    {"MoveUp", Source::kBuilt, [](const TGLActor&) { return EditScope::Frames(2, 5); },
+    {"MoveUp", Source::kBuilt, [](const TGLActor&, EditSession&) { return MoveFrameScope(6, 2); },
      [](TGLActor& a, EditSession& s) { static_cast<void>(MoveFrame(a, s, 6, 2)); }},
-    {"InBetweens", Source::kBuilt, [](const TGLActor& a) { return EditScope::AroundLine(a, 2); },
+    {"InBetweens", Source::kBuilt,
+     [](const TGLActor& a, EditSession&) { return InBetweenScope(a, 2); },
      [](TGLActor& a, EditSession& s) {
        static_cast<void>(AddMiddleFrames(a, s, 2, 4, std::nullopt));
      }},
-    {"Recalc", Source::kBuilt, [](const TGLActor&) { return EditScope::Frames(1, 5); },
+    {"Recalc", Source::kBuilt,
+     [](const TGLActor&, EditSession& s) {
+       SetSelectedBlock(s, {1, 2, 3, 4, 5});
+       return RecalcScope(s);
+     },
      [](TGLActor& a, EditSession& s) {
        if (CanRecalcSelectedJoint(s, {1, 2, 3, 4, 5}, 1))
          static_cast<void>(RecalcSelectedJoint(a, s, 1, 5));
      }},
-    {"AddAnimation", Source::kModel, [](const TGLActor& a) { return EditScope::Appended(a); },
+    {"AddAnimation", Source::kModel,
+     [](const TGLActor& a, EditSession&) { return AddAnimationScope(a); },
      [](TGLActor& a, EditSession& s) {
        static_cast<void>(AddAnim(a, s, kWalk.string(), false, true, false));
      }},
     {"AddAnimationWithTriangles", Source::kModel,
-     [](const TGLActor& a) { return EditScope::Appended(a); },
+     [](const TGLActor& a, EditSession&) { return AddAnimationScope(a); },
      [](TGLActor& a, EditSession& s) {
        static_cast<void>(AddAnim(a, s, kModel.string(), false, false, false));
      }},
-    {"AddDelta", Source::kDelta,
-     [](const TGLActor& a) { return EditScope::Frames(0, a.FrameCount()); },
+    {"AddDelta", Source::kDelta, [](const TGLActor& a, EditSession&) { return AddDeltaScope(a); },
      [](TGLActor& a, EditSession& s) {
        static_cast<void>(
            AddDelta(a, s, (kFixtures / "delta_add/all_joints/delta.smd").string(), 0));
@@ -199,7 +206,7 @@ TEST_P(UndoRedo, GiveBackTheDocumentFromBeforeAndAfter) {
   const std::string before = Describe(doc.actor);
   const std::size_t meshesBefore = doc.actor.MeshObjects.size();
   EditHistory history;
-  ASSERT_TRUE(Record(history, doc, c.scope(doc.actor), c.run, c.name));
+  ASSERT_TRUE(Record(history, doc, c.scope(doc.actor, doc.state), c.run, c.name));
   const std::string after = Describe(doc.actor);
   ASSERT_NE(after, before) << "the command changed nothing";
   const std::size_t meshesAfter = doc.actor.MeshObjects.size();
@@ -225,6 +232,86 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoRedo, testing::ValuesIn(kCommands),
                          [](const testing::TestParamInfo<CommandCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A command that changes what its scope leaves out is caught when it commits, named with what
+// it changed, and leaves no step.
+TEST(ScopeCheck, ACommandChangingWhatItsScopeLeavesOutFails) {
+  ASSERT_TRUE(EditHistory::ScopeCheck()) << "test programs check every command's scope";
+  struct Case {
+    const char* name;
+    Source source;
+    Scope scope;
+    Body run;
+    const char* changed;
+  };
+  const Case cases[] = {
+      {"a frame the paste does not name", Source::kBuilt,
+       [](const TGLActor&, EditSession&) { return PasteRotationScope({2}, 1); },
+       RotateBone1({5}, 0.5f), "frame 5"},
+      {"another joint", Source::kBuilt,
+       [](const TGLActor&, EditSession&) { return PasteRotationScope({3}, 1); },
+       [](TGLActor& a, EditSession&) {
+         ApplyRotationEdit(a.Skeleton.Frames, {3}, 3, 2, 1, {0.5f, 0, 0});
+       },
+       "frame 3"},
+      {"positions under a rotation editor", Source::kBuilt,
+       [](const TGLActor&, EditSession&) { return RotationEditScope(0); },
+       [](TGLActor& a, EditSession&) {
+         ApplyPositionEdit(a.Skeleton.Frames, {1}, 1, 2, {0, 7.5f, 0});
+       },
+       "frame 1"},
+      {"a frame inserted where values only change", Source::kBuilt,
+       [](const TGLActor&, EditSession&) { return MoveFrameScope(2, 4); },
+       [](TGLActor& a, EditSession& s) { static_cast<void>(DuplicateFrame(a, s, 3)); },
+       "frames 8 -> 9, the animation entries"},
+      {"a frame deleted away from the line", Source::kBuilt,
+       [](const TGLActor& a, EditSession&) { return DeleteFrameScope(a, 2); },
+       [](TGLActor& a, EditSession& s) { static_cast<void>(DeleteFrame(a, s, 6)); },
+       "frames 3, 4, 5, 6"},
+      {"an animation entry renamed", Source::kBuilt,
+       [](const TGLActor&, EditSession&) { return PasteRotationScope({2}, 1); },
+       [](TGLActor& a, EditSession&) { a.Animations[1].Name = "renamed"; },
+       "the animation entries"},
+      {"an animation added to a block's recalculation", Source::kModel,
+       [](const TGLActor&, EditSession& s) { return RecalcScope(s); },
+       [](TGLActor& a, EditSession& s) {
+         static_cast<void>(AddAnim(a, s, kModel.string(), false, false, false));
+       },
+       "meshes 1 -> 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc(c.source);
+    EditHistory history;
+    history.Begin(doc.actor, c.scope(doc.actor, doc.state), kBefore);
+    c.run(doc.actor, doc.state);
+    try {
+      history.Commit(doc.actor, "Faulty", "", kAfter);
+      ADD_FAILURE() << "the change went unnoticed";
+    } catch (const EScopeBreach& breach) {
+      const std::string text = breach.what();
+      EXPECT_EQ(text.rfind("\"Faulty\" changed outside its scope: ", 0), 0u) << text;
+      EXPECT_NE(text.find(c.changed), std::string::npos) << text;
+    }
+    EXPECT_FALSE(history.Pending());
+    EXPECT_EQ(history.StepCount(), 0);
+  }
+}
+
+// Without the check (a release build of the editor) the history looks only at what the scope
+// covers: the same faulty command goes unnoticed and leaves no step to take it back.
+TEST(ScopeCheck, OffTheHistorySeesOnlyTheScope) {
+  EditHistory::SetScopeCheck(false);
+  Document doc(Source::kBuilt);
+  EditHistory history;
+  history.Begin(doc.actor, PasteRotationScope({2}, 1), kBefore);
+  RotateBone1({5}, 0.5f)(doc.actor, doc.state);
+  bool recorded = true;
+  EXPECT_NO_THROW(recorded = history.Commit(doc.actor, "Unchecked", "", kAfter));
+  EditHistory::SetScopeCheck(true);
+  EXPECT_FALSE(recorded);
+  EXPECT_EQ(history.StepCount(), 0);
+}
 
 TEST(UndoRedo, AddingTrianglesAppendsAMeshThatUndoTakesAndRedoReturns) {
   Document doc(Source::kModel);
@@ -254,12 +341,12 @@ struct Sequence {
     labels.push_back(label);
   }
   void RunFour() {
-    Run("Rotation Y", EditScope::EntryOf({2}, 1), RotateBone1({2}, 0.5f));
-    Run("Duplicate frame", EditScope::AroundLine(doc.actor, 4),
+    Run("Rotation Y", PasteRotationScope({2}, 1), RotateBone1({2}, 0.5f));
+    Run("Duplicate frame", DuplicateFrameScope(doc.actor, 4),
         [](TGLActor& a, EditSession& s) { static_cast<void>(DuplicateFrame(a, s, 4)); });
-    Run("Move frame", EditScope::Frames(0, 4),
+    Run("Move frame", MoveFrameScope(0, 3),
         [](TGLActor& a, EditSession& s) { static_cast<void>(MoveFrame(a, s, 0, 3)); });
-    Run("Add middle frames", EditScope::AroundLine(doc.actor, 5), [](TGLActor& a, EditSession& s) {
+    Run("Add middle frames", InBetweenScope(doc.actor, 5), [](TGLActor& a, EditSession& s) {
       static_cast<void>(AddMiddleFrames(a, s, 5, 3, std::nullopt));
     });
   }
@@ -297,7 +384,7 @@ TEST(History, ANewStepAfterUndoDropsTheStepsThatCouldBeRedone) {
   run.history.Undo(run.doc.actor);
   run.history.Undo(run.doc.actor);  // at the document after "Duplicate frame"
   ASSERT_TRUE(Record(
-      run.history, run.doc, EditScope::AroundLine(run.doc.actor, 1),
+      run.history, run.doc, DeleteFrameScope(run.doc.actor, 1),
       [](TGLActor& a, EditSession& s) { static_cast<void>(DeleteFrame(a, s, 1)); },
       "Delete frame"));
   const std::string deleted = Describe(run.doc.actor);
@@ -324,21 +411,20 @@ TEST(History, ACommandThatChangesNothingLeavesNoStep) {
     Body run;
   };
   const Case cases[] = {
-      {"drop on the dragged line", [](const TGLActor&) { return EditScope::Frames(3, 1); },
+      {"drop on the dragged line", [](const TGLActor&, EditSession&) { return MoveFrameScope(3, 3); },
        [](TGLActor& a, EditSession& s) { static_cast<void>(MoveFrame(a, s, 3, 3)); }},
-      {"drop on no line", [](const TGLActor&) { return EditScope::Frames(3, 5); },
+      {"drop on no line", [](const TGLActor&, EditSession&) { return MoveFrameScope(3, -1); },
        [](TGLActor& a, EditSession& s) { static_cast<void>(MoveFrame(a, s, 3, -1)); }},
       {"in-betweens after the last frame",
-       [](const TGLActor& a) { return EditScope::AroundLine(a, 7); },
+       [](const TGLActor& a, EditSession&) { return InBetweenScope(a, 7); },
        [](TGLActor& a, EditSession& s) {
          static_cast<void>(AddMiddleFrames(a, s, 7, 5, std::nullopt));
        }},
-      {"recalc without a block", [](const TGLActor&) { return EditScope::Frames(0, 8); },
+      {"recalc without a block",
+       [](const TGLActor&, EditSession& s) { return RecalcScope(s); },
        [](TGLActor& a, EditSession& s) { static_cast<void>(RecalcSelectedJoint(a, s, 1, 5)); }},
       {"the value already there",
-       [](const TGLActor&) {
-         return EditScope::EntryOf({2, 3}, 1);
-       },
+       [](const TGLActor&, EditSession&) { return PasteRotationScope({2, 3}, 1); },
        [](TGLActor& a, EditSession&) {
          const TAffineVector shown = a.Skeleton.Frames[2].Rotation[1];
          ApplyRotationEdit(a.Skeleton.Frames, {2, 3}, 2, 1, 1, shown);
@@ -351,7 +437,7 @@ TEST(History, ACommandThatChangesNothingLeavesNoStep) {
     ASSERT_TRUE(Record(history, doc, EditScope::EntryOf({6}, 1), RotateBone1({6}, 2.0f), "Edit"));
     history.Undo(doc.actor);
     const std::string before = Describe(doc.actor);
-    EXPECT_FALSE(Record(history, doc, c.scope(doc.actor), c.run));
+    EXPECT_FALSE(Record(history, doc, c.scope(doc.actor, doc.state), c.run));
     ASSERT_EQ(Describe(doc.actor), before) << "the case changes the document";
     EXPECT_FALSE(history.Pending());
     EXPECT_EQ(history.StepCount(), 1);
@@ -374,20 +460,18 @@ TEST(History, CancelRestoresWhatTheFailedCommandChanged) {
   };
   const Case cases[] = {
       {"rotation of some frames", Source::kBuilt,
-       [](const TGLActor&) {
-         return EditScope::EntryOf({1, 2, 5}, 1);
-       },
+       [](const TGLActor&, EditSession&) { return PasteRotationScope({1, 2, 5}, 1); },
        RotateBone1({1, 2}, 3.0f)},
       {"in-betweens inserted", Source::kBuilt,
-       [](const TGLActor& a) { return EditScope::AroundLine(a, 2); },
+       [](const TGLActor& a, EditSession&) { return InBetweenScope(a, 2); },
        [](TGLActor& a, EditSession& s) {
          static_cast<void>(AddMiddleFrames(a, s, 2, 4, std::nullopt));
        }},
       {"frame deleted", Source::kBuilt,
-       [](const TGLActor& a) { return EditScope::AroundLine(a, 3); },
+       [](const TGLActor& a, EditSession&) { return DeleteFrameScope(a, 3); },
        [](TGLActor& a, EditSession& s) { static_cast<void>(DeleteFrame(a, s, 3)); }},
       {"file read, entry kept", Source::kModel,
-       [](const TGLActor& a) { return EditScope::Appended(a); },
+       [](const TGLActor& a, EditSession&) { return AddAnimationScope(a); },
        [](TGLActor& a, EditSession&) { a.AddFile(kModel.string()); }},
   };
   for (const Case& c : cases) {
@@ -399,7 +483,7 @@ TEST(History, CancelRestoresWhatTheFailedCommandChanged) {
       ApplyPositionEdit(a.Skeleton.Frames, {0}, 0, 1, {4, 0, 0});
     }));
     const std::string before = Describe(doc.actor);
-    history.Begin(doc.actor, c.scope(doc.actor), kBefore);
+    history.Begin(doc.actor, c.scope(doc.actor, doc.state), kBefore);
     c.run(doc.actor, doc.state);
     ASSERT_NE(Describe(doc.actor), before) << "the case changes nothing";
     history.Cancel(doc.actor);

@@ -200,4 +200,33 @@ TEST(ParseLocaleNumber, ReadsWithTheGivenSeparatorOnly) {
         << '"' << c.text << "\" with '" << c.separator << "'";
 }
 
+TEST(ShownEditorValues, TheRootPositionAndTheJointsRotationAsTheEditorsShowThem) {
+  TSkeletonFrame frame;
+  frame.AddEntry({1.5f, -2, 3}, {0.5f, -0.25f, 0});
+  frame.AddEntry({7, 8, 9}, {std::numbers::pi_v<float> / 2, 0, -1});
+  using Values = std::optional<std::array<double, 3>>;
+  const Values root = std::array<double, 3>{1.5, -2, 3};
+  const struct {
+    const char* name;
+    int boneId;
+    bool radians;
+    Values position, rotation;
+  } cases[] = {
+      {"radians", 1, true, root, std::array<double, 3>{std::numbers::pi_v<float> / 2, 0, -1}},
+      {"degrees", 0, false, root,
+       std::array<double, 3>{RadiansToDegrees(0.5f), RadiansToDegrees(-0.25f), 0}},
+      {"a joint the frame lacks", 2, true, root, std::nullopt},
+      {"no joint", -1, false, root, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EditorValues values = ShownEditorValues(frame, c.boneId, c.radians);
+    EXPECT_EQ(values.Position, c.position);
+    EXPECT_EQ(values.Rotation, c.rotation);
+  }
+  const EditorValues empty = ShownEditorValues(TSkeletonFrame{}, 0, true);
+  EXPECT_FALSE(empty.Position);
+  EXPECT_FALSE(empty.Rotation);
+}
+
 }  // namespace

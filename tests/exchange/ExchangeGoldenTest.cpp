@@ -23,6 +23,7 @@
 
 #include "document/Actor.h"
 #include "editing/EditHistory.h"
+#include "editing/EditSession.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/Delta.h"
 #include "exchange/OpenedState.h"
@@ -30,7 +31,6 @@
 #include "exchange/SaveAnimation.h"
 #include "tests/GoldenFolders.h"
 #include "tools/SmdInfo.h"
-#include "editing/EditSession.h"
 
 namespace {
 
@@ -42,26 +42,10 @@ using golden::Updating;
 using golden::WriteAll;
 using GoldenCase = golden::Case;
 
-// "key value" lines; a key may repeat ("add a.smd", "add b.smd").
-using Args = std::multimap<std::string, std::string>;
-
-Args ReadArgs(const fs::path& file) {
-  Args args;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string key, value;
-    if (!(fields >> key) || key[0] == '#') continue;
-    fields >> value;
-    args.emplace(key, value);
-  }
-  return args;
-}
+using golden::Args;
 
 std::string Arg(const Args& args, const std::string& key, const std::string& fallback = "") {
-  const auto it = args.find(key);
-  return it == args.end() ? fallback : it->second;
+  return args.Text(key, fallback);
 }
 
 // Named per process: another build folder may run the same case at the same time.
@@ -92,7 +76,15 @@ struct Outcome {
   bool keepsDocument = false;      // the command must leave the document as it was
 };
 
-using Command = std::function<Outcome(TGLActor&, EditSession&, const fs::path&, const Args&)>;
+// A command as a case runs it: the scope its undo step keeps, taken before it runs, and the
+// command itself.
+struct Command {
+  std::function<EditScope(const TGLActor&)> scope;
+  std::function<Outcome(TGLActor&, EditSession&, const fs::path&, const Args&)> run;
+};
+
+// A command that must leave the document as it was declares nothing changed.
+EditScope Nothing(const TGLActor&) { return {}; }
 
 std::string WriteThrough(const std::function<void(const std::string&)>& save) {
   const fs::path file = TempFile("written");
@@ -105,20 +97,25 @@ std::string WriteThrough(const std::function<void(const std::string&)>& save) {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"save",
-       [](TGLActor& a, EditSession&, const fs::path&, const Args& args) {
-         const bool withModel = Arg(args, "with-model", "0") == "1";
-         return Outcome{
-             WriteThrough([&](const std::string& f) { SaveAnimation(a, f, withModel); }), {}, true};
-       }},
-      {"add", [](TGLActor&, EditSession&, const fs::path&, const Args&) { return Outcome{}; }},
+       {Nothing,
+        [](TGLActor& a, EditSession&, const fs::path&, const Args& args) {
+          const bool withModel = Arg(args, "with-model", "0") == "1";
+          return Outcome{
+              WriteThrough([&](const std::string& f) { SaveAnimation(a, f, withModel); }), {},
+              true};
+        }}},
+      {"add",
+       {AddAnimationScope,
+        [](TGLActor&, EditSession&, const fs::path&, const Args&) { return Outcome{}; }}},
       {"delta_save",
-       [](TGLActor& a, EditSession& s, const fs::path&, const Args& args) {
-         Outcome outcome{{}, {"proposed " + ProposeDeltaName(a, Arg(args, "name"))}, true};
-         outcome.written = WriteThrough([&](const std::string& f) { SaveDelta(a, s, f); });
-         return outcome;
-       }},
+       {Nothing,
+        [](TGLActor& a, EditSession& s, const fs::path&, const Args& args) {
+          Outcome outcome{{}, {"proposed " + ProposeDeltaName(a, Arg(args, "name"))}, true};
+          outcome.written = WriteThrough([&](const std::string& f) { SaveDelta(a, s, f); });
+          return outcome;
+        }}},
       {"delta_add",
-       [](TGLActor& a, EditSession& s, const fs::path& folder, const Args& args) {
+       {AddDeltaScope, [](TGLActor& a, EditSession& s, const fs::path& folder, const Args& args) {
          const std::string joint = Arg(args, "joint");
          std::vector<std::string> asked;
          AddAnimWindow window;
@@ -134,7 +131,7 @@ const std::map<std::string, Command>& Commands() {
          for (const std::string& message : result.Messages) outcome.lines.push_back("message " + message);
          if (result.Beep) outcome.lines.push_back("beep");
          return outcome;
-       }},
+       }}},
   };
   return commands;
 }
@@ -155,14 +152,14 @@ TEST_P(ExchangeGolden, MatchesTheExpectedFiles) {
   EditSession state;
   ReadLikeEditor(actor, (golden.folder / "model.smd").string(), false);
   SetUpOpenedState(actor, state);
-  const Args args = ReadArgs(golden.folder / "args");
+  const Args args = Args::Read(golden.folder / "args");
   const bool fix = Arg(args, "fix", "0") == "1";
   actor.PrepareForDrawing();
   const std::string opened = DocumentText(actor);
   EditHistory history;
-  for (auto [it, end] = args.equal_range("add"); it != end; ++it) {
-    history.Begin(actor, EditScope::Appended(actor), {});
-    AddAnim(actor, state, (golden.folder / it->second).string(), false, fix, false);
+  for (const std::string& added : args.Texts("add")) {
+    history.Begin(actor, AddAnimationScope(actor), {});
+    AddAnim(actor, state, (golden.folder / added).string(), false, fix, false);
     EXPECT_TRUE(history.Commit(actor, "Add animation", {}, {}));
   }
   state.CurrentFrame = std::stoi(Arg(args, "current", "0"));
@@ -170,10 +167,9 @@ TEST_P(ExchangeGolden, MatchesTheExpectedFiles) {
   actor.PrepareForDrawing();  // the mesh takes the pose shown
   const std::string before = DocumentText(actor);
 
-  history.Begin(actor,
-                golden.command == "delta_add" ? AddDeltaScope(actor) : EditScope::Appended(actor),
-                {});
-  const Outcome outcome = Commands().at(golden.command)(actor, state, golden.folder, args);
+  const Command& command = Commands().at(golden.command);
+  history.Begin(actor, command.scope(actor), {});
+  const Outcome outcome = command.run(actor, state, golden.folder, args);
   const bool stepped = history.Commit(actor, golden.command, {}, {});
 
   const std::string after = DocumentText(actor);

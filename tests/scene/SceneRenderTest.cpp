@@ -231,6 +231,29 @@ TEST_F(SceneRenderTest, MarkerSphereShowsItsColourAndLightingShadesIt) {
   EXPECT_TRUE(Close(Draw().pixelColor(centre), kSilver));
 }
 
+// Whatever tree a node hangs in, it is drawn and a click on it picks it.
+TEST_F(SceneRenderTest, ANodeDrawnUnderAnyRootIsPicked) {
+  scene_.XYZGrid1.Visible = false;
+  Show();
+  for (SceneNode* root : scene_.NodeRoots()) {
+    SCOPED_TRACE(root->Name);
+    const bool visible = root->Visible;
+    root->Visible = true;
+    SceneNode* sphere = root->AddChild(SceneNodeKind::Sphere);
+    sphere->Radius = 3;
+    sphere->Diffuse = {0.2f, 0.4f, 0.8f, 1};
+    const TAffineVector at = sphere->AbsolutePosition();
+    scene_.Camera.Target = at;
+    scene_.Camera.Position = {at.X, at.Y, at.Z + 40};
+    scene_.Camera.Up = {0, 1, 0};
+    const QPoint centre = ScreenPoint(scene_, at);
+    EXPECT_TRUE(Close(Draw().pixelColor(centre), QColor(51, 102, 204)));
+    EXPECT_EQ(viewer_->PickAt(centre.x(), centre.y()), sphere);
+    root->DeleteChild(root->ChildCount() - 1);
+    root->Visible = visible;
+  }
+}
+
 TEST_F(SceneRenderTest, ShownAxesAreStippledFullOnThePositiveHalf) {
   scene_.XYZGrid1.Visible = false;
   scene_.GroundAxis.ShowAxes = true;

@@ -7,6 +7,15 @@
 
 #include "sources/QcReader.h"
 
+// A sequence named name playing the one SMD at path, which exists.
+inline QcSequence Sequence(const std::string& name, const std::string& path) {
+  QcSequence sequence;
+  sequence.Name = name;
+  sequence.Paths = {path};
+  sequence.Exists = {true};
+  return sequence;
+}
+
 // The .qc fixtures: tests/fixtures/qc/<case>/.
 inline std::filesystem::path QcFixtures() { return std::filesystem::path(RIGMORA_FIXTURES) / "qc"; }
 

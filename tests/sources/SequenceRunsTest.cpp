@@ -6,6 +6,7 @@
 #include "document/Skeleton.h"
 #include "sources/SequenceList.h"
 #include "sources/SequenceRuns.h"
+#include "tests/sources/QcTestSupport.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ TSkeletonFrameList FramesNamed(const std::vector<std::string>& names) {
   TSkeletonFrameList frames;
   for (const std::string& name : names) frames.Add().Name = name;
   return frames;
-}
-
-QcSequence Sequence(const std::string& name, const std::string& path) {
-  QcSequence sequence;
-  sequence.Name = name;
-  sequence.Paths = {path};
-  sequence.Exists = {true};
-  return sequence;
 }
 
 struct Span {

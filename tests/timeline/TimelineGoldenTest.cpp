@@ -36,35 +36,14 @@ using golden::CaseName;
 using golden::ReadAll;
 using GoldenCase = golden::Case;
 
-// "key value ..." lines; a key without a line is absent.
-using Args = std::map<std::string, std::vector<int>>;
+using Args = golden::Args;
 
-Args ReadArgs(const fs::path& file) {
-  Args args;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string key;
-    if (!(fields >> key) || key[0] == '#') continue;
-    std::vector<int>& values = args[key];
-    for (int v; fields >> v;) values.push_back(v);
-  }
-  return args;
-}
+int Arg(const Args& args, const std::string& key, int fallback) { return args.Int(key, fallback); }
 
-int Arg(const Args& args, const std::string& key, int fallback) {
-  const auto it = args.find(key);
-  return it == args.end() || it->second.empty() ? fallback : it->second[0];
-}
-
+// None: a cancelled prompt.
 std::optional<int> OptionalArg(const Args& args, const std::string& key) {
-  const auto it = args.find(key);
-  if (it == args.end() || it->second.empty()) return std::nullopt;  // a cancelled prompt
-  return it->second[0];
+  return args.OptionalInt(key);
 }
-
-using Command = std::function<EditResult(TGLActor&, EditSession&, const Args&)>;
 
 // The history a case runs in, where the editors' commands log what they change.
 EditHistory& History() {
@@ -73,73 +52,80 @@ EditHistory& History() {
 }
 EntryLog* TheLog() { return History().Log(); }
 
-std::vector<int> SelectedLines(const Args& args) {
-  const auto selected = args.find("selected");
-  return selected == args.end() ? std::vector<int>{} : selected->second;
-}
+std::vector<int> SelectedLines(const Args& args) { return args.Ints("selected"); }
 
-// What each command may change, as the window says it before running the command.
-EditScope ScopeOf(const std::string& command, const TGLActor& a, EditSession& s, const Args& args) {
-  const int line = Arg(args, "line", 0);
-  // The editors' commands log the values they change, as the window has them do.
-  if (command == "rotation")
-    return EditScope::LoggedEntry(Arg(args, "joint", 0), EditScope::Logged::Rotations);
-  if (command == "position") return EditScope::LoggedEntry(0, EditScope::Logged::Positions);
-  if (command == "move") return MoveFrameScope(line, Arg(args, "drop", -1));
-  if (command == "recalc") {
-    const auto selected = args.find("selected");
-    SetSelectedBlock(s, selected == args.end() ? std::vector<int>{} : selected->second);
-    return RecalcScope(s);
-  }
-  return EditScope::AroundLine(a, line);
-}
+// A command as the window runs it: the scope its undo step keeps, taken before it runs, and
+// the command itself.
+struct Command {
+  std::function<EditScope(const TGLActor&, EditSession&, const Args&)> scope;
+  std::function<EditResult(TGLActor&, EditSession&, const Args&)> run;
+};
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
-      {"duplicate", [](TGLActor& a, EditSession& s,
-                       const Args& args) { return DuplicateFrame(a, s, Arg(args, "line", 0)); }},
+      {"duplicate",
+       {[](const TGLActor& a, EditSession&,
+           const Args& args) { return DuplicateFrameScope(a, Arg(args, "line", 0)); },
+        [](TGLActor& a, EditSession& s,
+           const Args& args) { return DuplicateFrame(a, s, Arg(args, "line", 0)); }}},
       {"main_frame",
-       [](TGLActor& a, EditSession& s, const Args& args) {
-         return AddMainFrame2(a, s, Arg(args, "line", 0), true, Arg(args, "before", 0) != 0);
-       }},
-      {"delete", [](TGLActor& a, EditSession& s,
-                    const Args& args) { return DeleteFrame(a, s, Arg(args, "line", 0)); }},
+       {[](const TGLActor& a, EditSession&,
+           const Args& args) { return AddMainFrameScope(a, Arg(args, "line", 0)); },
+        [](TGLActor& a, EditSession& s, const Args& args) {
+          return AddMainFrame2(a, s, Arg(args, "line", 0), true, Arg(args, "before", 0) != 0);
+        }}},
+      {"delete",
+       {[](const TGLActor& a, EditSession&,
+           const Args& args) { return DeleteFrameScope(a, Arg(args, "line", 0)); },
+        [](TGLActor& a, EditSession& s,
+           const Args& args) { return DeleteFrame(a, s, Arg(args, "line", 0)); }}},
       {"move",
-       [](TGLActor& a, EditSession& s, const Args& args) {
-         return MoveFrame(a, s, Arg(args, "line", 0), Arg(args, "drop", -1));
-       }},
+       {[](const TGLActor&, EditSession&,
+           const Args& args) { return MoveFrameScope(Arg(args, "line", 0), Arg(args, "drop", -1)); },
+        [](TGLActor& a, EditSession& s, const Args& args) {
+          return MoveFrame(a, s, Arg(args, "line", 0), Arg(args, "drop", -1));
+        }}},
       {"in_between",
-       [](TGLActor& a, EditSession& s, const Args& args) {
-         return AddMiddleFrames(a, s, Arg(args, "line", 0), Arg(args, "count", 1),
-                                OptionalArg(args, "speeding-up"));
-       }},
+       {[](const TGLActor& a, EditSession&,
+           const Args& args) { return InBetweenScope(a, Arg(args, "line", 0)); },
+        [](TGLActor& a, EditSession& s, const Args& args) {
+          return AddMiddleFrames(a, s, Arg(args, "line", 0), Arg(args, "count", 1),
+                                 OptionalArg(args, "speeding-up"));
+        }}},
       {"rotation",
-       [](TGLActor& a, EditSession& s, const Args& args) {
-         // value: the entered component in thousandths of a radian.
-         TAffineVector entered = a.Skeleton.Frames[s.CurrentFrame].Rotation[Arg(args, "joint", 0)];
-         *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
-         ApplyRotationEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
-                           Arg(args, "joint", 0), Arg(args, "tag", 1), entered, TheLog());
-         return EditResult::Changed();
-       }},
+       {[](const TGLActor&, EditSession&,
+           const Args& args) { return RotationEditScope(Arg(args, "joint", 0)); },
+        [](TGLActor& a, EditSession& s, const Args& args) {
+          // value: the entered component in thousandths of a radian.
+          TAffineVector entered =
+              a.Skeleton.Frames[s.CurrentFrame].Rotation[Arg(args, "joint", 0)];
+          *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
+          ApplyRotationEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
+                            Arg(args, "joint", 0), Arg(args, "tag", 1), entered, TheLog());
+          return EditResult::Changed();
+        }}},
       {"position",
-       [](TGLActor& a, EditSession& s, const Args& args) {
-         TAffineVector entered = a.Skeleton.Frames[s.CurrentFrame].Position[0];
-         *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
-         ApplyPositionEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
-                           Arg(args, "tag", 1), entered, TheLog());
-         return EditResult::Changed();
-       }},
+       {[](const TGLActor&, EditSession&, const Args&) { return PositionEditScope(); },
+        [](TGLActor& a, EditSession& s, const Args& args) {
+          TAffineVector entered = a.Skeleton.Frames[s.CurrentFrame].Position[0];
+          *TaggedComponent(entered, Arg(args, "tag", 1)) = Arg(args, "value", 0) / 1000.0f;
+          ApplyPositionEdit(a.Skeleton.Frames, SelectedLines(args), s.CurrentFrame,
+                            Arg(args, "tag", 1), entered, TheLog());
+          return EditResult::Changed();
+        }}},
       {"recalc",
-       [](TGLActor& a, EditSession& s, const Args& args) {
-         EditResult result;
-         const auto selected = args.find("selected");
-         const int node = Arg(args, "joint", 0);
-         if (CanRecalcSelectedJoint(
-                 s, selected == args.end() ? std::vector<int>{} : selected->second, node))
-           result = RecalcSelectedJoint(a, s, node, OptionalArg(args, "speeding-up"));
-         return result;
-       }},
+       {[](const TGLActor&, EditSession& s, const Args& args) {
+          // The window's menu sets the selected block before the command asks anything.
+          SetSelectedBlock(s, SelectedLines(args));
+          return RecalcScope(s);
+        },
+        [](TGLActor& a, EditSession& s, const Args& args) {
+          EditResult result;
+          const int node = Arg(args, "joint", 0);
+          if (CanRecalcSelectedJoint(s, SelectedLines(args), node))
+            result = RecalcSelectedJoint(a, s, node, OptionalArg(args, "speeding-up"));
+          return result;
+        }}},
   };
   return commands;
 }
@@ -162,7 +148,7 @@ TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
   EditSession state;
   ReadLikeEditor(actor, (golden.folder / "input.smd").string(), false);
   SetUpOpenedState(actor, state);
-  const Args args = ReadArgs(golden.folder / "args");
+  const Args args = Args::Read(golden.folder / "args");
   state.FrameNameCounter = Arg(args, "counter", 1000);
   state.CurrentFrame = Arg(args, "current", 0);
   actor.SetCurrentFrame(state.CurrentFrame);
@@ -180,8 +166,9 @@ TEST_P(TimelineGolden, MatchesTheExpectedDocument) {
   const std::string before = saved();
   EditHistory& history = History();
   history.Clear();
-  history.Begin(actor, ScopeOf(golden.command, actor, state, args), {});
-  const EditResult result = Commands().at(golden.command)(actor, state, args);
+  const Command& command = Commands().at(golden.command);
+  history.Begin(actor, command.scope(actor, state, args), {});
+  const EditResult result = command.run(actor, state, args);
   EXPECT_EQ(history.Commit(actor, golden.command, {}, {}), result.Done)
       << "a step exactly when the command did something";
   const std::string smd = saved();

@@ -54,21 +54,21 @@ void TForm1::ConnectTimeline() {
 void TForm1::AddFrame1Click() {
   if (!ModelLoaded()) return;
   const int line = ListBox1->currentRow();
-  RunEdit("Dublicate frame", {}, EditScope::AroundLine(Actor1, line),
+  RunEdit("Dublicate frame", {}, DuplicateFrameScope(Actor1, line),
           [&] { return DuplicateFrame(Actor1, State, line); });
 }
 
 void TForm1::Addmainframe1Click() {
   if (!ModelLoaded()) return;
   const int line = ListBox1->currentRow();
-  RunEdit("Add main frame", {}, EditScope::AroundLine(Actor1, line),
+  RunEdit("Add main frame", {}, AddMainFrameScope(Actor1, line),
           [&] { return AddMainFrame(Actor1, State, line); });
 }
 
 void TForm1::DeleteFrame1Click() {
   if (!ModelLoaded()) return;
   const int line = ListBox1->currentRow();
-  RunEdit("Delete frame", {}, EditScope::AroundLine(Actor1, line),
+  RunEdit("Delete frame", {}, DeleteFrameScope(Actor1, line),
           [&] { return DeleteFrame(Actor1, State, line); });
 }
 

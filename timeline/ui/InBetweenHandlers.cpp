@@ -30,7 +30,7 @@ void TForm1::AddMiddleFrame1Click(int count) {
   const int line = ListBox1->currentRow();
   if (!CanAddMiddleFrames(Actor1, line)) return;
   const std::optional<int> speedingUp = AskSpeedingUp(*dialogs_, State.MiddleSpeedingUp);
-  RunEdit("Add middle frames", {}, EditScope::AroundLine(Actor1, line),
+  RunEdit("Add middle frames", {}, InBetweenScope(Actor1, line),
           [&] { return AddMiddleFrames(Actor1, State, line, count, speedingUp); });
 }
 

@@ -55,40 +55,18 @@ void TForm1::SetMarkerTreeVisible(bool visible) {
 }
 
 void TForm1::RzSpinEdit13Change() {
-  if (!ModelLoaded()) return;
-  const int parts = static_cast<int>(RzSpinEdit13->Value());
-  for (const TJointLink& link : Window.JointLinks)
-    if (HasSphere(*link.Marker)) {
-      link.Marker->Child(0)->Slices = parts;
-      link.Marker->Child(0)->Stacks = parts;
-    }
+  if (ModelLoaded()) SetSphereParts(Window.JointLinks, static_cast<int>(RzSpinEdit13->Value()));
 }
 
 void TForm1::RzSpinEdit4Change() {
-  if (!ModelLoaded()) return;
-  const float width = static_cast<float>(RzSpinEdit4->Value());
-  for (const TJointLink& link : Window.JointLinks)
-    if (HasSphere(*link.Marker)) link.Marker->Child(0)->Scale = {width, width, width};
+  if (ModelLoaded()) SetSphereWidth(Window.JointLinks, static_cast<float>(RzSpinEdit4->Value()));
 }
 
 void TForm1::RzSpinEdit5Change() {
-  if (!ModelLoaded()) return;
-  const float width = static_cast<float>(RzSpinEdit5->Value());
-  for (const TJointLink& link : Window.JointLinks)
-    if (HasBoneCylinder(*link.Marker)) {
-      link.Marker->Child(1)->TopRadius = width;
-      link.Marker->Child(1)->BottomRadius = width;
-    }
+  if (ModelLoaded()) SetBoneWidth(Window.JointLinks, static_cast<float>(RzSpinEdit5->Value()));
 }
 
-void TForm1::Button4Click() {
-  for (const TJointLink& link : Window.JointLinks) {
-    if (link.Marker == nullptr || !HasSphere(*link.Marker) || !HasBoneCylinder(*link.Marker))
-      continue;
-    DrawMarkerColor(*link.Marker->Child(0), Window.Random);
-    DrawMarkerColor(*link.Marker->Child(1), Window.Random);
-  }
-}
+void TForm1::Button4Click() { RecolorMarkers(Window.JointLinks, Window.Random); }
 
 void TForm1::CheckBox3Click() {
   if (ModelLoaded() && !CheckBox4->isChecked()) SetMarkerTreeVisible(CheckBox3->isChecked());
