@@ -433,13 +433,22 @@ class TForm1 : public QMainWindow {
   void Texturefolders1Click();
   // Removes the frame lines, the joint tree and every marker of the previous document.
   void DeleteSkelet();
-  // Builds the tree, markers, links and rest pose of the loaded document and fills the list.
+  // Builds the joint tree, the markers and the links of the loaded document and fills the list.
   void AddSkelet(int sphereParts, float sphereWidth, float boneWidth);
   // Enables the document commands of the File menu exactly when a model is loaded.
   void File1Click();
   // The read document takes the open one's place, with its materials, and the window shows it.
   void ShowOpenedModel(const QString& path, const ModelSource& source, TGLActor& read,
                        ImageMaterialLibrary& materials);
+  // The read document and its materials take the open one's place: the old view goes, the
+  // editor variables are those of a freshly opened model (SetUpOpenedState) and the history
+  // starts anew.
+  void TakeOpenedDocument(TGLActor& read, ImageMaterialLibrary& materials);
+  // The joint tree (expanded down to where the skeleton branches), markers, frame list, view,
+  // playback switches, title and texture note of the document just taken.
+  void ShowOpenedDocument();
+  // The script, sequence files and body parts of the model just opened, and the preview list.
+  void ShowOpenedSource(const ModelSource& source);
   // The status bar's note of texture images found nowhere.
   void ShowMissingImages();
   // Points the save dialogs at the folder of the model just opened.
@@ -457,9 +466,6 @@ class TForm1 : public QMainWindow {
   void CheckShownSubmodels();
 
   // ---- Joint markers (view/MarkerViewHandlers.cpp) ----
-  // Adds a tree node, a marker and a link for every bone below bone, in pre-order.
-  void AddBoneMarkers(const TSkeletonBone& bone, QTreeWidgetItem* parentNode,
-                      SceneNode* parentMarker, int sphereParts, float sphereWidth, float boneWidth);
   // Second step of Timer1Timer: moves the markers to the current frame when the pose changed.
   void RefreshMarkersStep();
   // Shows or hides PointOfView and every other root marker.
