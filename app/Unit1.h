@@ -239,6 +239,13 @@ class TForm1 : public QMainWindow {
 
   // The document, the scene and the editor's variables.
   TGLActor Actor1;
+  // What the "Prevew" page plays: a file's frames on a copy of the document's bones, showing the
+  // document's meshes (StartPreview); empty when nothing plays. Never part of the document.
+  TGLActor PreviewActor;
+  // The actor the viewport shows and playback steps: PreviewActor while a preview plays, else
+  // the document.
+  TGLActor& ShownActor() { return *GLScene1.Actor; }
+  const TGLActor& ShownActor() const { return *GLScene1.Actor; }
   ImageMaterialLibrary GLMaterialLibrary1;
   Scene GLScene1;
   EditSession State;
@@ -541,7 +548,7 @@ class TForm1 : public QMainWindow {
   void CheckBox4Click();
   // "Animation Interval": the actor's milliseconds per frame.
   void RzSpinEdit11Change();
-  // Every cadencer step: the status bar shows the frame the actor displays.
+  // Every cadencer step: the status bar shows the frame the shown actor displays.
   void Actor1Progress();
 
   // ---- Pose clipboard (editing/ClipboardHandlers.cpp) ----
@@ -640,15 +647,21 @@ class TForm1 : public QMainWindow {
   // The "Prevew" page shown: without a model back to "Edit"; otherwise the page takes the whole
   // panel (frame list and joint tree hidden) and the model shows whatever "Show Model" says.
   void TabSheet6Show();
-  // The page left: the editor's layout back, the preview taken out of the document, and the
-  // model, markers and playback following "Show Model", "Show skelet 1" and "Animate" again.
+  // The page left: the editor's layout back, the preview no longer shown (the document as it
+  // was), and the model, markers and playback following "Show Model", "Show skelet 1" and
+  // "Animate" again.
   void TabSheet6Hide();
   // "Choose dir": picks the folder (starting at the last one, else the model's, else the
   // program's) and lists its animation SMDs; Cancel lists the current folder again.
   void Button3Click();
-  // The selected file loops on the model after the document's frames, fixed with "fix
-  // animation"; a reader failure is thrown with the document as it was and playback stopped.
+  // The selected file loops on the model in PreviewActor, fixed with "fix animation"; the
+  // document never changes. A reader failure is thrown with the preview gone.
   void ListBox2Click();
+  // Plays file in PreviewActor and shows it with its status text (and how binding bound its
+  // joints); a reader failure passes on.
+  void ShowPreview(const QFileInfo& file, const JointBindingAnswer& binding);
+  // The viewport shows the document again and PreviewActor is emptied.
+  void HidePreview();
   // "fix animation": a selected file's preview is rebuilt with or without the fix.
   void CheckBox6Click();
   // "Add selected animation": the selected file joins the document for good (fixed with "fix
@@ -678,6 +691,10 @@ class TForm1 : public QMainWindow {
   // "Show as compiled" (either page): both boxes follow, and the frames of loops and sequences
   // with motion flags are shown as the compiler makes them.
   void ShowAsCompiledClick(bool checked);
+  // actor shows the frames of runs as compiled while "Show as compiled" is checked.
+  void ShowRunsAsCompiled(TGLActor& actor, const std::vector<SequenceRun>& runs);
+  // The runs of the shown actor's frames: the preview's while it plays, else the document's.
+  const std::vector<SequenceRun>& ShownRuns() const;
   // Playback takes the speed of the sequence at the current frame ("Animation Interval"
   // elsewhere), and the status bar names the sequence.
   void SequencePlaybackStep();
@@ -772,7 +789,7 @@ class TForm1 : public QMainWindow {
   // The current frame, the list's current line and its selected lines now.
   EditView CurrentView() const;
   // Edit > "Undo <step>" (Ctrl+Z) and "Redo <step>" (Ctrl+Shift+Z, Ctrl+Y). A playing preview
-  // steps aside for them and plays again afterwards.
+  // plays on: it is no part of the document.
   void Undo1Click();
   void Redo1Click();
   // The Edit menu's items named after their steps, enabled when there is a step to take.
@@ -829,8 +846,6 @@ class TForm1 : public QMainWindow {
   void ShowHistoryState();
   // Undoes or redoes a step and shows the view it gives.
   void TakeHistoryStep(std::optional<EditView> (EditHistory::*step)(TGLActor&));
-  // The preview of the "Prevew" page is in the document now.
-  bool PreviewPlaying() const;
 
   std::unique_ptr<TDialogs> dialogs_;
   bool inEdit_ = false;                      // a RunEdit body is running

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "document/Actor.h"
+#include "editing/EditSession.h"
 #include "exchange/SaveAnimation.h"
 #include "support/StrMan.h"
 #include "timeline/FrameCommands.h"
 #include "timeline/RecalcJoint.h"
-#include "editing/EditSession.h"
 
 namespace {
 

@@ -70,9 +70,10 @@ class Scene {
   SceneNode GLDummyCube2;
   SceneNode* PointOfView = nullptr;
 
-  // The actor drawn skinned and textured with ActorMatrix; none draws nothing. The renderer
-  // uploads a new pose only when it finds Changed() set and prepares it itself, so code that
-  // calls PrepareForDrawing before a frame must call NotifyChanged afterwards.
+  // The actor drawn skinned and textured (its ShownMeshes()) with ActorMatrix; none draws
+  // nothing. The renderer uploads a new pose only when it finds Changed() set and prepares it
+  // itself, so code that calls PrepareForDrawing before a frame must call NotifyChanged
+  // afterwards.
   TGLActor* Actor = nullptr;
   // Textures by face group material name; none, or a null image, draws the group white.
   const ImageMaterialLibrary* Materials = nullptr;

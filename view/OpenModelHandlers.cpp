@@ -15,13 +15,13 @@
 #include "app/Unit1.h"
 #include "document/Errors.h"
 #include "exchange/OpenedState.h"
+#include "scene/OpenTrace.h"
+#include "scene/SceneViewer.h"
 #include "sources/ModelOpening.h"
 #include "sources/SequenceList.h"
 #include "view/BackgroundRead.h"
 #include "view/MarkerTree.h"
 #include "view/ModelRead.h"
-#include "scene/OpenTrace.h"
-#include "scene/SceneViewer.h"
 #include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
 
@@ -186,8 +186,7 @@ void TForm1::AddSkelet(int sphereParts, float sphereWidth, float boneWidth) {
                      *GLScene1.PointOfView, GLScene1.GLDummyCube2,
                      {sphereParts, sphereWidth, boneWidth}, Window.Random, Window.JointLinks,
                      [this](const TSkeletonBone& joint, int, int parentLink) {
-                       AddJointNode(parentLink >= 0 ? treeNodes_[parentLink] : nullptr,
-                                    joint.Name);
+                       AddJointNode(parentLink >= 0 ? treeNodes_[parentLink] : nullptr, joint.Name);
                      });
   Window.JointLinkCount = static_cast<int>(Window.JointLinks.size());
   if (!treeNodes_.empty()) TreeView1->setCurrentItem(treeNodes_[0]);

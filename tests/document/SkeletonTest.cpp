@@ -9,33 +9,14 @@
 
 #include "document/Geometry.h"
 #include "document/Skeleton.h"
+#include "tests/document/BoneRows.h"
 #include "tests/document/FloatCompare.h"
 
 namespace {
 
+using doc_test::AddBones;
+using doc_test::BoneRow;
 using doc_test::Near;
-
-// One bone of a tree written as a table: its parent is an earlier row, or -1 for a root.
-struct BoneRow {
-  int id;
-  const char* name;
-  int parentRow;
-};
-
-// Adds the rows' bones to the skeleton in row order and returns them in the same order.
-std::vector<const TSkeletonBone*> AddBones(TSkeleton& skeleton, const std::vector<BoneRow>& rows) {
-  std::vector<TSkeletonBone*> bones;
-  for (const BoneRow& row : rows) {
-    TSkeletonBoneList& parent = row.parentRow < 0
-                                    ? skeleton.RootBones
-                                    : static_cast<TSkeletonBoneList&>(*bones[row.parentRow]);
-    TSkeletonBone& bone = parent.Add();
-    bone.BoneId = row.id;
-    bone.Name = row.name;
-    bones.push_back(&bone);
-  }
-  return {bones.begin(), bones.end()};
-}
 
 std::vector<std::string> Names(const std::vector<const TSkeletonBone*>& bones) {
   std::vector<std::string> names;
@@ -217,8 +198,8 @@ TEST(Skeleton, BonesInPreOrderVisitsEachParentBeforeItsChildren) {
 
 TEST(CopyBoneTree, CopiesIdsNamesColoursAndParentsOfEveryBone) {
   TSkeleton skeleton;
-  const std::vector<const TSkeletonBone*> bones = AddBones(
-      skeleton, {{0, "a", -1}, {1, "a1", 0}, {2, "b", -1}, {7, "a2", 0}, {7, "a1x", 1}});
+  const std::vector<const TSkeletonBone*> bones =
+      AddBones(skeleton, {{0, "a", -1}, {1, "a1", 0}, {2, "b", -1}, {7, "a2", 0}, {7, "a1x", 1}});
   const_cast<TSkeletonBone*>(bones[3])->Color = 0xFF0000FFu;
   TSkeleton copy;
   CopyBoneTree(skeleton.RootBones, copy.RootBones);

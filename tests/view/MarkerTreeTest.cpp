@@ -6,43 +6,31 @@
 
 #include "document/Skeleton.h"
 #include "scene/SceneNode.h"
+#include "tests/document/BoneRows.h"
 #include "view/MarkerTree.h"
 
 namespace {
 
-// One bone: its id and its parent, an earlier row or -1 for a root.
-struct BoneRow {
-  int id;
-  int parentRow;
-};
-
-void AddBones(TSkeleton& skeleton, const std::vector<BoneRow>& rows) {
-  std::vector<TSkeletonBone*> bones;
-  for (const BoneRow& row : rows) {
-    TSkeletonBoneList& parent = row.parentRow < 0
-                                    ? skeleton.RootBones
-                                    : static_cast<TSkeletonBoneList&>(*bones[row.parentRow]);
-    TSkeletonBone& bone = parent.Add();
-    bone.BoneId = row.id;
-    bone.Name = "bone" + std::to_string(row.id);
-    bones.push_back(&bone);
-  }
-}
+using doc_test::AddBones;
 
 TEST(LastExpandedJointNode, OpensTheChainDownToWhereTheSkeletonBranches) {
   struct Case {
     const char* name;
-    std::vector<BoneRow> bones;
+    std::vector<doc_test::BoneRow> bones;
     int expected;
   };
   const Case cases[] = {
       {"no bones", {}, -1},
-      {"a chain opens whole", {{0, -1}, {1, 0}, {2, 1}}, 2},
-      {"the root branches", {{0, -1}, {1, 0}, {2, 0}}, 0},
-      {"a child branches", {{0, -1}, {1, 0}, {2, 1}, {3, 1}}, 1},
-      {"a leaf root, then a branching one", {{0, -1}, {1, -1}, {2, 1}, {3, 1}}, 1},
-      {"leaf roots only", {{0, -1}, {1, -1}}, 1},
-      {"grandchildren are no children", {{0, -1}, {1, 0}, {2, 1}, {3, 1}, {4, 0}}, 0},
+      {"a chain opens whole", {{0, "a", -1}, {1, "b", 0}, {2, "c", 1}}, 2},
+      {"the root branches", {{0, "a", -1}, {1, "b", 0}, {2, "c", 0}}, 0},
+      {"a child branches", {{0, "a", -1}, {1, "b", 0}, {2, "c", 1}, {3, "d", 1}}, 1},
+      {"a leaf root, then a branching one",
+       {{0, "a", -1}, {1, "b", -1}, {2, "c", 1}, {3, "d", 1}},
+       1},
+      {"leaf roots only", {{0, "a", -1}, {1, "b", -1}}, 1},
+      {"grandchildren are no children",
+       {{0, "a", -1}, {1, "b", 0}, {2, "c", 1}, {3, "d", 1}, {4, "e", 0}},
+       0},
   };
   for (const Case& c : cases) {
     TSkeleton skeleton;
@@ -54,7 +42,7 @@ TEST(LastExpandedJointNode, OpensTheChainDownToWhereTheSkeletonBranches) {
 TEST(AddSkeletonMarkers, GivesEveryRootAMarkerAndLinksEveryJointInPreOrder) {
   TSkeleton skeleton;
   // root 0 -> 1 -> 2, and a second root 3.
-  AddBones(skeleton, {{0, -1}, {1, 0}, {2, 1}, {3, -1}});
+  AddBones(skeleton, {{0, "root", -1}, {1, "spine", 0}, {2, "head", 1}, {3, "other", -1}});
   TSkeletonFrame& frame0 = skeleton.Frames.Add();
   for (int id = 0; id < 4; ++id) frame0.AddEntry({float(id), 1, 2}, {0.1f * id, 0, 0});
   frame0.AddEntry({0, 0, 0}, {0, 0, 0});
@@ -64,8 +52,8 @@ TEST(AddSkeletonMarkers, GivesEveryRootAMarkerAndLinksEveryJointInPreOrder) {
   TRandomSequence random;
   std::vector<TJointLink> links{{nullptr, 9, 9}};  // a previous model's
   std::vector<std::pair<int, int>> visited;        // link, parent link
-  AddSkeletonMarkers(skeleton.RootBones, frame0.LocalMatrices(), *pointOfView, markerTreeParent,
-                     {}, random, links, [&](const TSkeletonBone& bone, int link, int parent) {
+  AddSkeletonMarkers(skeleton.RootBones, frame0.LocalMatrices(), *pointOfView, markerTreeParent, {},
+                     random, links, [&](const TSkeletonBone& bone, int link, int parent) {
                        EXPECT_EQ(bone.BoneId, link) << "the ids follow pre-order here";
                        visited.emplace_back(link, parent);
                      });
