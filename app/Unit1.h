@@ -123,6 +123,7 @@
 //   Timer1                   (every 300 ms)                             Timer1Timer
 //   GLCadencer1              (every screen refresh)                     GLCadencer1Progress
 //   Actor1                   (each cadencer step)                       Actor1Progress
+//   PreviewActor             (what the "Prevew" page plays)             ListBox2Click
 //   OpenDialog1              "SMD models and QC scripts"                OpenFile1Click
 //   OpenDialog2              "Half-Life models (*.mdl)"                 Decompilemodels1Click
 //   OpenDialog3              "SMD animation(*.smd)"                     Mergefile1Click
