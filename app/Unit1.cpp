@@ -191,12 +191,12 @@ void TForm1::Timer1Timer() {
 
 void TForm1::GLCadencer1Progress(double deltaSeconds) {
   SequencePlaybackStep();
-  Actor1.DoProgress(deltaSeconds);
+  ShownActor().DoProgress(deltaSeconds);
   Actor1Progress();
   // A frame costs about a core on a software renderer, so the view is redrawn only during
   // playback or when what it shows changed, whatever changed it. Resizes and exposures repaint
   // by themselves.
-  if (Actor1.AnimationMode != aamNone) {
+  if (ShownActor().AnimationMode != aamNone) {
     GLSceneViewer1->update();
   } else {
     GLSceneViewer1->RedrawIfChanged();

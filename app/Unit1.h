@@ -123,6 +123,7 @@
 //   Timer1                   (every 300 ms)                             Timer1Timer
 //   GLCadencer1              (every screen refresh)                     GLCadencer1Progress
 //   Actor1                   (each cadencer step)                       Actor1Progress
+//   PreviewActor             (what the "Prevew" page plays)             ListBox2Click
 //   OpenDialog1              "SMD models and QC scripts"                OpenFile1Click
 //   OpenDialog2              "Half-Life models (*.mdl)"                 Decompilemodels1Click
 //   OpenDialog3              "SMD animation(*.smd)"                     Mergefile1Click
@@ -239,6 +240,13 @@ class TForm1 : public QMainWindow {
 
   // The document, the scene and the editor's variables.
   TGLActor Actor1;
+  // What the "Prevew" page plays: a file's frames on a copy of the document's bones, showing the
+  // document's meshes (StartPreview); empty when nothing plays. Never part of the document.
+  TGLActor PreviewActor;
+  // The actor the viewport shows and playback steps: PreviewActor while a preview plays, else
+  // the document.
+  TGLActor& ShownActor() { return *GLScene1.Actor; }
+  const TGLActor& ShownActor() const { return *GLScene1.Actor; }
   ImageMaterialLibrary GLMaterialLibrary1;
   Scene GLScene1;
   EditSession State;
@@ -434,13 +442,22 @@ class TForm1 : public QMainWindow {
   void Texturefolders1Click();
   // Removes the frame lines, the joint tree and every marker of the previous document.
   void DeleteSkelet();
-  // Builds the tree, markers, links and rest pose of the loaded document and fills the list.
+  // Builds the joint tree, the markers and the links of the loaded document and fills the list.
   void AddSkelet(int sphereParts, float sphereWidth, float boneWidth);
   // Enables the document commands of the File menu exactly when a model is loaded.
   void File1Click();
   // The read document takes the open one's place, with its materials, and the window shows it.
   void ShowOpenedModel(const QString& path, const ModelSource& source, TGLActor& read,
                        ImageMaterialLibrary& materials);
+  // The read document and its materials take the open one's place: the old view goes, the
+  // editor variables are those of a freshly opened model (SetUpOpenedState) and the history
+  // starts anew.
+  void TakeOpenedDocument(TGLActor& read, ImageMaterialLibrary& materials);
+  // The joint tree (expanded down to where the skeleton branches), markers, frame list, view,
+  // playback switches, title and texture note of the document just taken.
+  void ShowOpenedDocument();
+  // The script, sequence files and body parts of the model just opened, and the preview list.
+  void ShowOpenedSource(const ModelSource& source);
   // The status bar's note of texture images found nowhere.
   void ShowMissingImages();
   // Points the save dialogs at the folder of the model just opened.
@@ -458,9 +475,6 @@ class TForm1 : public QMainWindow {
   void CheckShownSubmodels();
 
   // ---- Joint markers (view/ui/MarkerViewHandlers.cpp) ----
-  // Adds a tree node, a marker and a link for every bone below bone, in pre-order.
-  void AddBoneMarkers(const TSkeletonBone& bone, QTreeWidgetItem* parentNode,
-                      SceneNode* parentMarker, int sphereParts, float sphereWidth, float boneWidth);
   // Second step of Timer1Timer: moves the markers to the current frame when the pose changed.
   void RefreshMarkersStep();
   // Shows or hides PointOfView and every other root marker.
@@ -536,7 +550,7 @@ class TForm1 : public QMainWindow {
   void CheckBox4Click();
   // "Animation Interval": the actor's milliseconds per frame.
   void RzSpinEdit11Change();
-  // Every cadencer step: the status bar shows the frame the actor displays.
+  // Every cadencer step: the status bar shows the frame the shown actor displays.
   void Actor1Progress();
 
   // ---- Pose clipboard (editing/ui/ClipboardHandlers.cpp) ----
@@ -635,15 +649,21 @@ class TForm1 : public QMainWindow {
   // The "Prevew" page shown: without a model back to "Edit"; otherwise the page takes the whole
   // panel (frame list and joint tree hidden) and the model shows whatever "Show Model" says.
   void TabSheet6Show();
-  // The page left: the editor's layout back, the preview taken out of the document, and the
-  // model, markers and playback following "Show Model", "Show skelet 1" and "Animate" again.
+  // The page left: the editor's layout back, the preview no longer shown (the document as it
+  // was), and the model, markers and playback following "Show Model", "Show skelet 1" and
+  // "Animate" again.
   void TabSheet6Hide();
   // "Choose dir": picks the folder (starting at the last one, else the model's, else the
   // program's) and lists its animation SMDs; Cancel lists the current folder again.
   void Button3Click();
-  // The selected file loops on the model after the document's frames, fixed with "fix
-  // animation"; a reader failure is thrown with the document as it was and playback stopped.
+  // The selected file loops on the model in PreviewActor, fixed with "fix animation"; the
+  // document never changes. A reader failure is thrown with the preview gone.
   void ListBox2Click();
+  // Plays file in PreviewActor and shows it with its status text (and how binding bound its
+  // joints); a reader failure passes on.
+  void ShowPreview(const QFileInfo& file, const JointBindingAnswer& binding);
+  // The viewport shows the document again and PreviewActor is emptied.
+  void HidePreview();
   // "fix animation": a selected file's preview is rebuilt with or without the fix.
   void CheckBox6Click();
   // "Add selected animation": the selected file joins the document for good (fixed with "fix
@@ -673,6 +693,10 @@ class TForm1 : public QMainWindow {
   // "Show as compiled" (either page): both boxes follow, and the frames of loops and sequences
   // with motion flags are shown as the compiler makes them.
   void ShowAsCompiledClick(bool checked);
+  // actor shows the frames of runs as compiled while "Show as compiled" is checked.
+  void ShowRunsAsCompiled(TGLActor& actor, const std::vector<SequenceRun>& runs);
+  // The runs of the shown actor's frames: the preview's while it plays, else the document's.
+  const std::vector<SequenceRun>& ShownRuns() const;
   // Playback takes the speed of the sequence at the current frame ("Animation Interval"
   // elsewhere), and the status bar names the sequence.
   void SequencePlaybackStep();
@@ -768,7 +792,7 @@ class TForm1 : public QMainWindow {
   // The current frame, the list's current line and its selected lines now.
   EditView CurrentView() const;
   // Edit > "Undo <step>" (Ctrl+Z) and "Redo <step>" (Ctrl+Shift+Z, Ctrl+Y). A playing preview
-  // steps aside for them and plays again afterwards.
+  // plays on: it is no part of the document.
   void Undo1Click();
   void Redo1Click();
   // The Edit menu's items named after their steps, enabled when there is a step to take.
@@ -825,8 +849,6 @@ class TForm1 : public QMainWindow {
   void ShowHistoryState();
   // Undoes or redoes a step and shows the view it gives.
   void TakeHistoryStep(std::optional<EditView> (EditHistory::*step)(TGLActor&));
-  // The preview of the "Prevew" page is in the document now.
-  bool PreviewPlaying() const;
 
   std::unique_ptr<TDialogs> dialogs_;
   bool inEdit_ = false;                      // a RunEdit body is running

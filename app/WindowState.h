@@ -35,6 +35,7 @@ struct WindowState {
   std::vector<BodyPartShown> BodyParts;
   std::vector<CompiledSequence> Compiled;  // one per sequence of Script
   std::vector<SequenceRun> Runs;           // the document's frames that play Script's sequences
+  std::vector<SequenceRun> PreviewRuns;    // the same for the preview's frames
   std::vector<int> Roots;                  // the model's root joints, as entries
   int PreviewSequence = -1;                // the sequence the preview plays, -1: none
   int StatusRun = -2;                      // the run the sequence status shows (-1: none)

@@ -20,13 +20,13 @@
 #include "bench/BenchRegistration.h"
 #include "bench/SmdGenerator.h"
 #include "document/Actor.h"
+#include "editing/EditSession.h"
 #include "exchange/AddAnimation.h"
 #include "exchange/OpenedState.h"
 #include "exchange/Preview.h"
 #include "exchange/PreviewFiles.h"
 #include "exchange/SaveAnimation.h"
 #include "support/StrMan.h"
-#include "editing/EditSession.h"
 
 namespace {
 
@@ -186,22 +186,20 @@ OpenedModel& OpenedModelOf(int triangles) {
   return *model;
 }
 
-// A click on a file of the preview list: the 500-frame animation read and looped on the model.
-// Taking the preview out again between runs is not timed.
+// A click on a file of the preview list: the 500-frame animation read into the preview actor,
+// on a copy of the model's bones, and looped on the model's meshes.
 void BM_StartPreview(benchmark::State& state, int triangles) {
   OpenedModel& model = OpenedModelOf(triangles);
   const fs::path animation = EnsureAnimationFile(kPreviewFrames);
   const std::string folder = animation.parent_path().string();
   const std::string name = animation.filename().string();
   const int frames = model.actor.FrameCount();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(StartPreview(model.actor, model.state, folder, name, false));
-    state.PauseTiming();
-    RemovePreviewAnimation(model.actor, model.state);
-    state.ResumeTiming();
-  }
-  if (model.actor.FrameCount() != frames || model.actor.Animations.Count() != 1)
-    state.SkipWithError("the preview was not taken out of the document");
+  TGLActor preview;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(StartPreview(model.actor, preview, folder, name, false));
+  if (model.actor.FrameCount() != frames || model.actor.Animations.Count() != 1 ||
+      preview.FrameCount() != kPreviewFrames)
+    state.SkipWithError("the preview changed the document or read other frames");
   state.counters["preview_frames"] = kPreviewFrames;
 }
 

@@ -295,7 +295,7 @@ void TGLActor::PrepareForDrawing() {
   Skeleton.SetCurrentPose(DisplayedPose());
   Skeleton.ComputeGlobalMatrices(Skeleton.CurrentPose());
   const std::vector<TMatrix> globals = GlobalMatricesById();
-  for (const auto& mesh : MeshObjects)
+  for (const auto& mesh : ShownMeshes())
     mesh->ApplyPose(globals, (Options & aoSkeletonNormalizeNormals) != 0);
 }
 

@@ -35,6 +35,15 @@ class TGLActor {
   TSkeleton Skeleton;
   std::vector<std::unique_ptr<TSkeletonMeshObject>> MeshObjects;
   TActorAnimations Animations;
+  // The actor whose meshes this one draws and poses instead of its own (none: its own), so a
+  // preview plays its frames on the document's model without a copy of it. Not owned: whoever
+  // sets it keeps the lender alive meanwhile and calls NotifyChanged on this actor, and on the
+  // lender before the lender is shown again.
+  const TGLActor* MeshLender = nullptr;
+  // The meshes drawn and posed: the lender's, or the actor's own.
+  const std::vector<std::unique_ptr<TSkeletonMeshObject>>& ShownMeshes() const {
+    return MeshLender ? MeshLender->MeshObjects : MeshObjects;
+  }
   // Receives the materials the reader creates; none means textures are not opened.
   TGLMaterialLibrary* MaterialLibrary = nullptr;
   // How the next reads open files, find textures and which forms of SMD they accept.
@@ -113,7 +122,8 @@ class TGLActor {
     return changed_ || drawnFrameDelta_ != ShownFrameDelta() ||
            drawnFramesFingerprint_ != ShownFramesFingerprint();
   }
-  // Rebuilds the displayed pose, the bones' global matrices and the posed mesh when changed.
+  // Rebuilds the displayed pose, the bones' global matrices and the posed ShownMeshes() when
+  // changed.
   void PrepareForDrawing();
   // The values frame 0 <= index < FrameCount() is shown with: its own, changed by ShowFrameAs
   // when set (the frame itself never changes). Unnamed.

@@ -199,6 +199,18 @@ void TSkeleton::Clear() {
   hasCurrentPose_ = false;
 }
 
+void CopyBoneTree(const TSkeletonBoneList& from, TSkeletonBoneList& to) {
+  // Pre-order meets every parent before its children, so each copy's list is already there.
+  std::unordered_map<const TSkeletonBoneList*, TSkeletonBoneList*> copies{{&from, &to}};
+  ForEachBonePreOrder(from, [&](const TSkeletonBone& bone) {
+    TSkeletonBone& copy = copies.at(bone.Parent())->Add();
+    copy.BoneId = bone.BoneId;
+    copy.Name = bone.Name;
+    copy.Color = bone.Color;
+    copies.emplace(&bone, &copy);
+  });
+}
+
 std::vector<int> JointTreeLevels(const TSkeleton& skeleton) {
   std::vector<int> levels;
   ForEachBonePreOrder(skeleton.RootBones, [&](const TSkeletonBone& bone) {

@@ -207,6 +207,10 @@ class TBoneTreeBuilder {
   std::unordered_map<int, int> firstWithId_;
 };
 
+// Makes to's bones a copy of from's tree: the same ids, names, colours and order at every
+// depth (without deep recursion). to must be empty.
+void CopyBoneTree(const TSkeletonBoneList& from, TSkeletonBoneList& to);
+
 // The depth of every joint tree node, in the tree's pre-order (node k is BonesInPreOrder()[k]):
 // 0 for a root, one more per parent above.
 std::vector<int> JointTreeLevels(const TSkeleton& skeleton);

@@ -24,7 +24,6 @@ struct EditSession {
   std::vector<TRestPoseEntry> RestPose;
   int PlayingAnimation = 0;
   int PreviewAnimation = 1;
-  int PreviewFirstFrame = -1;  // the first frame the playing preview added; -1: none added
   int FrameNameCounter = 1000;
   int FirstSelectedFrame = -1;
   int LastSelectedFrame = -1;

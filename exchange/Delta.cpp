@@ -1,15 +1,16 @@
 #include "exchange/Delta.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "document/Actor.h"
+#include "editing/EditSession.h"
 #include "exchange/SaveAnimation.h"
 #include "support/StrMan.h"
 #include "timeline/FrameCommands.h"
 #include "timeline/RecalcJoint.h"
-#include "editing/EditSession.h"
 
 namespace {
 
@@ -78,41 +79,35 @@ std::string ProposeDeltaName(const TGLActor& actor, const std::string& lastName)
   return ProposeDeltaName(lastName, actor.Animations.Count() > 0 ? AnimationFrames(actor, 0) : 0);
 }
 
-void SaveDelta(TGLActor& actor, EditSession& state, const std::string& fileName) {
-  TSkeletonFrameList& frames = actor.Skeleton.Frames;
-  if (frames.Count() == 0) return;
-  const TPlaybackPause pause(actor);
-  // The values are put back from copies, not by adding the rest pose again: rounding would
-  // otherwise move them a little on every save.
-  std::vector<std::pair<TAffineVectorList, TAffineVectorList>> kept;
-  kept.reserve(frames.Count());
+std::unique_ptr<TGLActor> BuildDelta(const TGLActor& actor, EditSession& state) {
+  const TSkeletonFrameList& frames = actor.Skeleton.Frames;
+  if (frames.Count() == 0) return nullptr;
+  auto delta = std::make_unique<TGLActor>();
+  CopyBoneTree(actor.Skeleton.RootBones, delta->Skeleton.RootBones);
+  TSkeletonFrame& rest = delta->Skeleton.Frames.Add();
+  rest.Name = NextFrameName(state, frames[0].Name, "k");
+  for (const TRestPoseEntry& entry : state.RestPose) rest.AddEntry(entry.Position, entry.Rotation);
   for (int k = 0; k < frames.Count(); ++k) {
-    TSkeletonFrame& frame = frames[k];
-    kept.emplace_back(frame.Position, frame.Rotation);
-    const size_t n = std::min(frame.Position.size(), state.RestPose.size());
+    const TSkeletonFrame& frame = frames[k];
+    TSkeletonFrame& difference = delta->Skeleton.Frames.Add();
+    difference.Name = frame.Name;
+    difference.Position = frame.Position;
+    difference.Rotation = frame.Rotation;
+    const size_t n =
+        std::min({frame.Position.size(), frame.Rotation.size(), state.RestPose.size()});
     for (size_t j = 0; j < n; ++j) {
-      frame.Position[j] = Minus(frame.Position[j], state.RestPose[j].Position);
-      frame.Rotation[j] = Minus(frame.Rotation[j], state.RestPose[j].Rotation);
+      difference.Position[j] = Minus(frame.Position[j], state.RestPose[j].Position);
+      difference.Rotation[j] = Minus(frame.Rotation[j], state.RestPose[j].Rotation);
     }
   }
-  const int restFrame = AddMainFrame2(actor, state, 0, true, true).Index;
-  auto restore = [&] {
-    DeleteFrame2(actor, restFrame);
-    for (int k = 0; k < frames.Count(); ++k) {
-      frames[k].Position = std::move(kept[k].first);
-      frames[k].Rotation = std::move(kept[k].second);
-      frames[k].FlushLocalMatrices();
-    }
-    actor.NotifyChanged();
-    state.PoseChanged = true;
-  };
-  try {
-    SaveAnimation(actor, fileName, false);
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  return delta;
+}
+
+void SaveDelta(const TGLActor& actor, EditSession& state, const std::string& fileName) {
+  const std::unique_ptr<TGLActor> delta = BuildDelta(actor, state);
+  if (!delta) return;
+  state.PoseChanged = true;
+  SaveAnimation(*delta, fileName, false);
 }
 
 std::string TooManyFramesMessage(int available, int toAdd) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "exchange/AddAnimation.h"
@@ -21,14 +22,17 @@ std::string ProposeDeltaName(const std::string& lastName, int frameCount);
 // ProposeDeltaName for the frame count of animation 0 (no animation: 0 frames).
 std::string ProposeDeltaName(const TGLActor& actor, const std::string& lastName);
 
-// Save delta's document part: with playback stopped, writes fileName (without triangles, in one
-// piece through a temporary file) holding RestPose as frame 0 followed by every frame's
-// difference from RestPose, entry by entry. The inserted rest frame takes a name from
-// FrameNameCounter. Afterwards the frames, their values and the animation ranges are exactly as
-// before, the actor is marked changed, PoseChanged is set and the playback mode restored, also
-// when the write fails; then the write's EDocumentError passes on and the old file stays intact.
+// The document Save delta writes, built beside actor, which stays as it is: a copy of its bones,
+// RestPose as frame 0 (named from FrameNameCounter as a rest frame added at line 0 would be),
+// then every frame's difference from RestPose, entry by entry (entries beyond RestPose as they
+// are). Without frames: none.
+std::unique_ptr<TGLActor> BuildDelta(const TGLActor& actor, EditSession& state);
+
+// Save delta's document part: writes BuildDelta's document to fileName (without triangles, in one
+// piece through a temporary file) and sets PoseChanged. The document is never changed, whether
+// the write succeeds or not; the write's EDocumentError passes on and the old file stays intact.
 // Does nothing without frames.
-void SaveDelta(TGLActor& actor, EditSession& state, const std::string& fileName);
+void SaveDelta(const TGLActor& actor, EditSession& state, const std::string& fileName);
 
 // "Error. Too many frames !" with the frames animation 0 offers and the delta's difference frames.
 std::string TooManyFramesMessage(int available, int toAdd);

@@ -76,7 +76,7 @@ bool ShownActorBounds(const Scene& scene, TAffineVector& boxMin, TAffineVector& 
     boxMax = {std::max(boxMax.X, p.X), std::max(boxMax.Y, p.Y), std::max(boxMax.Z, p.Z)};
   };
   if (scene.ActorVisible)
-    for (const auto& mesh : scene.Actor->MeshObjects)
+    for (const auto& mesh : scene.Actor->ShownMeshes())
       for (const TAffineVector& vertex : mesh->Vertices) take(vertex);
   ForEachBonePreOrder(scene.Actor->Skeleton.RootBones,
                       [&](const TSkeletonBone& bone) { take(Row(bone.GlobalMatrix, 3)); });

@@ -137,8 +137,8 @@ std::uint64_t Scene::Fingerprint() const {
   h.Add(ActorVisible);
   if (Actor) h.Add(Actor->OverlaySkeleton);
   if (Actor && ActorVisible) {
-    h.Add(Actor->MeshObjects.size());
-    for (const auto& mesh : Actor->MeshObjects) h.Add(mesh.get());
+    h.Add(Actor->ShownMeshes().size());
+    for (const auto& mesh : Actor->ShownMeshes()) h.Add(mesh.get());
     h.Add(Materials);
     h.Add(ActorMatrix);
     h.Add(ActorGeneration);

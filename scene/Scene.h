@@ -79,9 +79,10 @@ class Scene {
     return {&GroundAxis, &DummyCube1, &GLDummyCube2};
   }
 
-  // The actor drawn skinned and textured with ActorMatrix; none draws nothing. The renderer
-  // uploads a new pose only when it finds Changed() set and prepares it itself, so code that
-  // calls PrepareForDrawing before a frame must call NotifyChanged afterwards.
+  // The actor drawn skinned and textured (its ShownMeshes()) with ActorMatrix; none draws
+  // nothing. The renderer uploads a new pose only when it finds Changed() set and prepares it
+  // itself, so code that calls PrepareForDrawing before a frame must call NotifyChanged
+  // afterwards.
   TGLActor* Actor = nullptr;
   // Textures by face group material name; none, or a null image, draws the group white.
   const ImageMaterialLibrary* Materials = nullptr;

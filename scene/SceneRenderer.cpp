@@ -504,10 +504,11 @@ void SceneRenderer::DrawGrid(const Scene& scene, const Frame& frame) {
 bool SceneRenderer::ActorLayoutCurrent(const Scene& scene) const {
   const TGLActor* actor = scene.Actor;
   if (actor != builtActor_ || scene.Materials != builtMaterials_ ||
-      scene.ActorGeneration != builtGeneration_ || actor->MeshObjects.size() != actorMeshes_.size())
+      scene.ActorGeneration != builtGeneration_ ||
+      actor->ShownMeshes().size() != actorMeshes_.size())
     return false;
   for (size_t i = 0; i < actorMeshes_.size(); ++i) {
-    const TSkeletonMeshObject* mesh = actor->MeshObjects[i].get();
+    const TSkeletonMeshObject* mesh = actor->ShownMeshes()[i].get();
     if (mesh != actorMeshes_[i]->source || !actorMeshes_[i]->layout.FitsMesh(*mesh)) return false;
   }
   return true;
@@ -554,7 +555,7 @@ void SceneRenderer::RebuildActor(const Scene& scene) {
   builtMaterials_ = scene.Materials;
   builtGeneration_ = scene.ActorGeneration;
 
-  for (const auto& source : scene.Actor->MeshObjects) {
+  for (const auto& source : scene.Actor->ShownMeshes()) {
     auto mesh = std::make_unique<ActorMesh>();
     mesh->source = source.get();
     mesh->layout.Build(*source);
@@ -636,7 +637,7 @@ void SceneRenderer::DrawActor(Scene& scene, const Frame& frame) {
   } else if (changed) {
     for (size_t i = 0; i < actorMeshes_.size(); ++i) {
       ActorMesh& mesh = *actorMeshes_[i];
-      if (!mesh.posed.isCreated() || !mesh.layout.UpdatePose(*actor.MeshObjects[i])) continue;
+      if (!mesh.posed.isCreated() || !mesh.layout.UpdatePose(*actor.ShownMeshes()[i])) continue;
       mesh.posed.bind();
       mesh.posed.write(0, mesh.layout.PositionsNormals().data(),
                        int(mesh.layout.PositionsNormals().size() * sizeof(float)));

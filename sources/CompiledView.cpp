@@ -4,19 +4,6 @@
 #include "document/Skeleton.h"
 #include "editing/EditSession.h"
 
-std::vector<SequenceRun> ShownRuns(const TSkeletonFrameList& frames,
-                                   const std::vector<QcSequence>& sequences, int previewed,
-                                   int previewFirst) {
-  std::vector<SequenceRun> runs = SequenceRuns(frames, sequences);
-  // The preview plays the sequence clicked, also when another one shares its file.
-  if (previewed >= 0 && previewed < static_cast<int>(sequences.size()) && previewFirst >= 0 &&
-      previewFirst < frames.Count()) {
-    std::erase_if(runs, [&](const SequenceRun& run) { return run.Last >= previewFirst; });
-    runs.push_back({previewFirst, frames.Count() - 1, previewed});
-  }
-  return runs;
-}
-
 void ShowFrameAsCompiled(TSkeletonFrame& pose, int frame, const TSkeletonFrameList& frames,
                          const std::vector<SequenceRun>& runs,
                          const std::vector<CompiledSequence>& compiled,

@@ -15,13 +15,6 @@ struct EditSession;
 // The compiler's view of the document's frames: which runs it shows as compiled, the pose it
 // shows for a frame, and "Make loop end match start".
 
-// The runs the view shows: the sequences' runs of frames, except that while the preview plays
-// sequence previewed (an index into sequences, -1: none) from frame previewFirst on, the runs
-// reaching that far give way to one run of that sequence from there to the last frame.
-std::vector<SequenceRun> ShownRuns(const TSkeletonFrameList& frames,
-                                   const std::vector<QcSequence>& sequences, int previewed,
-                                   int previewFirst);
-
 // pose (frame's values) as the compiler makes it when one of runs plays frame (ShowAsCompiled
 // with the run's compiled sequence); left alone otherwise. compiled is indexed like the
 // sequences the runs name.

@@ -1,5 +1,7 @@
 #include "view/MarkerTree.h"
 
+#include <algorithm>
+
 #include "document/Skeleton.h"
 #include "scene/MarkerGeometry.h"
 #include "scene/SceneNode.h"
@@ -155,11 +157,38 @@ void RefreshMarkers(const std::vector<TJointLink>& links, TSkeletonFrame& frame,
 
 void FreeMarkerTree(SceneNode& marker) { marker.DeleteChildren(); }
 
-std::vector<TRestPoseEntry> TakeRestPose(const TSkeletonFrame& frame0) {
-  std::vector<TRestPoseEntry> rest(frame0.Position.size());
-  for (size_t j = 0; j < rest.size(); ++j) {
-    rest[j].Position = frame0.Position[j];
-    if (j < frame0.Rotation.size()) rest[j].Rotation = frame0.Rotation[j];
+void AddSkeletonMarkers(const TSkeletonBoneList& roots, const std::vector<TMatrix>& local,
+                        SceneNode& pointOfView, SceneNode& markerTreeParent,
+                        const MarkerStyle& style, TRandomSequence& random,
+                        std::vector<TJointLink>& links, const JointVisitor& onJoint) {
+  links.clear();
+  links.reserve(std::max<size_t>(local.size(), 1) - 1);
+  for (int r = 0; r < roots.Count(); ++r) {
+    const TSkeletonBone& root = roots[r];
+    // Every root gets a marker of its own, so the links stay in pre-order.
+    SceneNode* marker = &pointOfView;
+    if (r > 0) {
+      marker = markerTreeParent.AddChild(SceneNodeKind::DummyCube);
+      marker->Visible = pointOfView.Visible;
+    }
+    const int link = static_cast<int>(links.size());
+    marker->Tag = link;
+    if (root.BoneId >= 0 && root.BoneId < static_cast<int>(local.size()))
+      marker->SetMatrix(local[root.BoneId]);
+    links.push_back({marker, link, root.BoneId});
+    if (onJoint) onJoint(root, link, -1);
+    AddJointMarkers(root, *marker, local, style, random, links, onJoint);
   }
-  return rest;
+}
+
+int LastExpandedJointNode(const TSkeleton& skeleton) {
+  const std::vector<int> levels = JointTreeLevels(skeleton);
+  const int count = static_cast<int>(levels.size());
+  for (int node = 0; node < count; ++node) {
+    int children = 0;
+    for (int k = node + 1; k < count && levels[k] > levels[node]; ++k)
+      if (levels[k] == levels[node] + 1) ++children;
+    if (children > 1) return node;
+  }
+  return count - 1;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "document/Geometry.h"
-#include "editing/EditSession.h"
 
 class SceneNode;
 
@@ -32,6 +31,7 @@ class TRandomSequence {
 };
 class TSkeleton;
 class TSkeletonBone;
+class TSkeletonBoneList;
 class TSkeletonFrame;
 
 // How joint markers are built: sphere slices and stacks, sphere width (twice its radius) and the
@@ -98,5 +98,17 @@ void RefreshMarkers(const std::vector<TJointLink>& links, TSkeletonFrame& frame,
 // Frees every marker, sphere and cylinder below marker; marker itself stays.
 void FreeMarkerTree(SceneNode& marker);
 
-// Frame 0's values of every entry.
-std::vector<TRestPoseEntry> TakeRestPose(const TSkeletonFrame& frame0);
+// Builds the markers and links of every joint below roots, in pre-order: each root gets a root
+// marker of its own (pointOfView for the first, a new dummy cube child of markerTreeParent,
+// visible like pointOfView, for each further one) carrying its local matrix from local (an
+// unknown bone id keeps the marker's matrix), and its subtree AddJointMarkers'. onJoint sees
+// every joint as its link is added (roots with parent link -1). links are replaced.
+void AddSkeletonMarkers(const TSkeletonBoneList& roots, const std::vector<TMatrix>& local,
+                        SceneNode& pointOfView, SceneNode& markerTreeParent,
+                        const MarkerStyle& style, TRandomSequence& random,
+                        std::vector<TJointLink>& links, const JointVisitor& onJoint);
+
+// The joint tree node (pre-order) down to which an opened model's tree is expanded: the first
+// node with more than one child, so the chain from the root to where the skeleton branches shows;
+// the last node when none branches; -1 without bones.
+int LastExpandedJointNode(const TSkeleton& skeleton);

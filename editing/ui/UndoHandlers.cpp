@@ -6,7 +6,6 @@
 #include <QTabWidget>
 
 #include "app/Unit1.h"
-#include "exchange/Preview.h"
 #include "widgets/SpinEdit.h"
 
 namespace {
@@ -24,11 +23,6 @@ void TForm1::ConnectUndo() {
   connect(qApp, &QApplication::focusChanged, this, [this] { History.EndMerge(); });
 }
 
-bool TForm1::PreviewPlaying() const {
-  return PageControl2->currentWidget() == TabSheet6 && State.PreviewFirstFrame >= 0 &&
-         Actor1.Animations.Count() == State.PreviewAnimation + 1;
-}
-
 void TForm1::Undo1Click() { TakeHistoryStep(&EditHistory::Undo); }
 
 void TForm1::Redo1Click() { TakeHistoryStep(&EditHistory::Redo); }
@@ -36,12 +30,8 @@ void TForm1::Redo1Click() { TakeHistoryStep(&EditHistory::Redo); }
 void TForm1::TakeHistoryStep(std::optional<EditView> (EditHistory::*step)(TGLActor&)) {
   const bool possible = step == &EditHistory::Undo ? History.CanUndo() : History.CanRedo();
   if (inEdit_ || !possible) return;
-  // The preview's frames are no part of the document the history knows.
-  const bool previewing = PreviewPlaying();
-  if (previewing) RemovePreviewAnimation(Actor1, State);
   if (const std::optional<EditView> view = (History.*step)(Actor1)) ShowView(*view);
   ShowHistoryState();
-  if (previewing) ListBox2Click();
 }
 
 void TForm1::Edit1Click() {

@@ -51,7 +51,7 @@ void TForm1::ConnectPreview() {
     if (row >= 0) ListBox2Click();
   });
   Connect(ListBox2, &QListWidget::itemClicked, [this] {
-    if (Actor1.Animations.Count() != State.PreviewAnimation + 1) ListBox2Click();
+    if (GLScene1.Actor != &PreviewActor) ListBox2Click();
   });
   Connect(CheckBox6, &QCheckBox::toggled, [this] { CheckBox6Click(); });
   Connect(Addanimation1, &QAction::triggered, [this] { Addanimation1Click(); });
@@ -81,9 +81,7 @@ void TForm1::TabSheet6Hide() {
     PageControl2->setFixedHeight(Window.SavedTabsHeight);
     Splitter1->show();
   }
-  State.PlayingAnimation = 0;
-  Actor1.SelectAnimation(0);
-  RemovePreviewAnimation(Actor1, State);
+  HidePreview();
   Window.PreviewSequence = -1;
   // The preview's name leaves with it; the joint's values come back.
   StatusPanel1->clear();
@@ -92,6 +90,22 @@ void TForm1::TabSheet6Hide() {
   CheckBox2Click();
   CheckBox3Click();
   CheckBox4Click();
+}
+
+void TForm1::ShowPreview(const QFileInfo& file, const JointBindingAnswer& binding) {
+  std::string status =
+      StartPreview(Actor1, PreviewActor, LocalPath(file.absolutePath()), LocalPath(file.fileName()),
+                   CheckBox6->isChecked(), PlayedFramesOfFile(LocalPath(file.absoluteFilePath())));
+  GLScene1.Actor = &PreviewActor;
+  if (binding.Bound) status += "   " + BindingStatusText(*binding.Bound);
+  StatusPanel1->setText(QString::fromLocal8Bit(status));
+}
+
+void TForm1::HidePreview() {
+  StopPreview(PreviewActor);
+  GLScene1.Actor = &Actor1;
+  // The borrowed meshes hold the preview's pose until the document poses them again.
+  Actor1.NotifyChanged();
 }
 
 void TForm1::EndPreview() {
@@ -187,26 +201,19 @@ void TForm1::ListBox2Click() {
   const BindByIdAfterwards reset(Actor1);
   const std::string path = LocalPath(file.absoluteFilePath());
   const JointBindingAnswer binding = AskJointBinding(path, false, true);
-  if (binding.Cancelled) {
-    // Nothing of the last preview stays beside the line now highlighted.
-    Actor1.AnimationMode = aamNone;
-    RemovePreviewAnimation(Actor1, State);
-    UpdateCompilerView();
-    return;
-  }
-  std::string status;
+  // Nothing of the last preview stays beside the line now highlighted, and the document's own
+  // playback gives way on this page whether the file plays or not.
+  HidePreview();
+  Actor1.AnimationMode = aamNone;
   try {
-    status = StartPreview(Actor1, State, LocalPath(file.absolutePath()),
-                          LocalPath(file.fileName()), CheckBox6->isChecked(),
-                          PlayedFramesOfFile(path));
+    if (!binding.Cancelled) ShowPreview(file, binding);
   } catch (const EDocumentError&) {
     // A file refused as it was answered is asked about again on the next click.
     ForgetJointBinding(path);
+    HidePreview();
     UpdateCompilerView();
     throw;
   }
-  if (binding.Bound) status += "   " + BindingStatusText(*binding.Bound);
-  StatusPanel1->setText(QString::fromLocal8Bit(status));
   UpdateCompilerView();
 }
 
@@ -219,8 +226,6 @@ void TForm1::Addanimation1Click() {
   if (file.fileName().isEmpty() || !ModelLoaded() || !file.isFile()) return;
   const std::string folder = LocalPath(file.absolutePath());
   const std::string name = LocalPath(file.fileName());
-  // The step holds the document's own frames: the preview steps aside and plays again after.
-  RemovePreviewAnimation(Actor1, State);
   RunEdit("Add selected animation", {}, AddAnimationScope(Actor1), [&] {
     const BindByIdAfterwards reset(Actor1);
     const std::string path = LocalPath(file.absoluteFilePath());

@@ -69,9 +69,8 @@ void TForm1::Savesequenceas1Click() {
 void TForm1::Savesequence2Click() {
   const QFileInfo line(PreviewFileOf(ListBox2->currentItem()));
   if (line.fileName().isEmpty() || !ModelLoaded()) return;
-  // The document's own frames: a playing preview of the line is the file as it stands.
   const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
-  const int end = State.PreviewFirstFrame >= 0 ? State.PreviewFirstFrame : frames.Count();
+  const int end = frames.Count();
   const std::string key = BareLowerName(LocalPath(line.fileName()));
   for (int frame = 0; frame < end && frame < frames.Count(); ++frame)
     if (BareLowerName(FrameFile(frames[frame].Name)) == key) {

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
-#include <QListWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/Unit1.h"
+#include "exchange/Preview.h"
 #include "sources/CompiledView.h"
 #include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
@@ -45,26 +46,43 @@ void TForm1::SetDocumentScript(const std::optional<QcProject>& script) {
 
 void TForm1::UpdateCompilerView() {
   const std::vector<SequenceRun> shown = std::move(Window.Runs);
+  const std::vector<SequenceRun> previewShown = std::move(Window.PreviewRuns);
   const bool wasShowing = static_cast<bool>(Actor1.ShowFrameAs);
+  const bool previewWasShowing = static_cast<bool>(PreviewActor.ShowFrameAs);
   Window.Runs.clear();
-  if (Window.Script)
-    Window.Runs = ShownRuns(Actor1.Skeleton.Frames, Window.Script->Sequences,
-                            Window.PreviewSequence, State.PreviewFirstFrame);
-  if (CheckBox13->isChecked() && !Window.Runs.empty()) {
-    Actor1.ShowFrameAs = [this](int frame, TSkeletonFrame& pose) {
-      ShowFrameAsCompiled(pose, frame, Actor1.Skeleton.Frames, Window.Runs, Window.Compiled,
-                          Window.Roots);
-    };
-  } else {
-    Actor1.ShowFrameAs = nullptr;
+  Window.PreviewRuns.clear();
+  if (Window.Script) {
+    const std::vector<QcSequence>& sequences = Window.Script->Sequences;
+    Window.Runs = SequenceRuns(Actor1.Skeleton.Frames, sequences);
+    Window.PreviewRuns =
+        PreviewSequenceRuns(PreviewActor.Skeleton.Frames, sequences, Window.PreviewSequence);
   }
+  ShowRunsAsCompiled(Actor1, Window.Runs);
+  ShowRunsAsCompiled(PreviewActor, Window.PreviewRuns);
   RefreshSequenceStatus(true);
   // The model and the markers are redrawn only when what they show as compiled changed.
+  if (CompiledViewChanged(previewWasShowing, static_cast<bool>(PreviewActor.ShowFrameAs),
+                          previewShown, Window.PreviewRuns))
+    PreviewActor.NotifyChanged();
   if (!CompiledViewChanged(wasShowing, static_cast<bool>(Actor1.ShowFrameAs), shown, Window.Runs))
     return;
   Actor1.NotifyChanged();
   // The markers follow on the "Edit" page; the preview shows none.
   if (PageControl2->currentWidget() != TabSheet6) State.PoseChanged = true;
+}
+
+void TForm1::ShowRunsAsCompiled(TGLActor& actor, const std::vector<SequenceRun>& runs) {
+  if (!CheckBox13->isChecked() || runs.empty()) {
+    actor.ShowFrameAs = nullptr;
+    return;
+  }
+  actor.ShowFrameAs = [this, &actor, &runs](int frame, TSkeletonFrame& pose) {
+    ShowFrameAsCompiled(pose, frame, actor.Skeleton.Frames, runs, Window.Compiled, Window.Roots);
+  };
+}
+
+const std::vector<SequenceRun>& TForm1::ShownRuns() const {
+  return GLScene1.Actor == &PreviewActor ? Window.PreviewRuns : Window.Runs;
 }
 
 void TForm1::ShowAsCompiledClick(bool checked) {
@@ -76,23 +94,25 @@ void TForm1::ShowAsCompiledClick(bool checked) {
 }
 
 void TForm1::SequencePlaybackStep() {
-  if (Actor1.AnimationMode == aamNone) return;
-  const SequenceRun* run = RunAt(Window.Runs, Actor1.CurrentFrame());
+  TGLActor& shown = ShownActor();
+  if (shown.AnimationMode == aamNone) return;
+  const SequenceRun* run = RunAt(ShownRuns(), shown.CurrentFrame());
   const double fps = run ? Window.Compiled[run->Sequence].Fps : 0;
-  Actor1.Interval = fps > 0 ? std::max(1, static_cast<int>(std::lround(1000 / fps)))
-                            : static_cast<int>(RzSpinEdit11->Value());
+  shown.Interval = fps > 0 ? std::max(1, static_cast<int>(std::lround(1000 / fps)))
+                           : static_cast<int>(RzSpinEdit11->Value());
 }
 
 void TForm1::RefreshSequenceStatus(bool force) {
-  const SequenceRun* run = RunAt(Window.Runs, Actor1.CurrentFrame());
-  const int shown = run ? static_cast<int>(run - Window.Runs.data()) : -1;
+  const std::vector<SequenceRun>& runs = ShownRuns();
+  const SequenceRun* run = RunAt(runs, ShownActor().CurrentFrame());
+  const int shown = run ? static_cast<int>(run - runs.data()) : -1;
   if (!force && shown == Window.StatusRun) return;
   Window.StatusRun = shown;
   if (!run) {
     StatusPanel3->clear();
     return;
   }
-  const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
+  const TSkeletonFrameList& frames = ShownActor().Skeleton.Frames;
   std::string text = SequenceStatusText(Window.Script->Sequences[run->Sequence]);
   const MotionAxes extract = Window.Compiled[run->Sequence].Extract;
   if (extract.Any())

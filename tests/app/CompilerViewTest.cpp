@@ -47,9 +47,9 @@ struct CompilerViewTest : WindowFixture {
   // Plays row of the sequence list and shows frame k of the preview, stopped.
   TSkeletonFrame PreviewPose(int row, int k) {
     window->ListBox2->setCurrentRow(row);
-    window->Actor1.AnimationMode = aamNone;
-    window->Actor1.SetCurrentFrame(window->State.PreviewFirstFrame + k);
-    return window->Actor1.DisplayedPose();
+    window->PreviewActor.AnimationMode = aamNone;
+    window->PreviewActor.SetCurrentFrame(k);
+    return window->PreviewActor.DisplayedPose();
   }
 };
 
@@ -60,11 +60,11 @@ TEST_F(CompilerViewTest, ASequencePlaysAtItsSpeedAndIsShownAsCompiled) {
 
   window->ListBox2->setCurrentRow(1);
   window->SequencePlaybackStep();
-  EXPECT_EQ(window->Actor1.Interval, 33);
+  EXPECT_EQ(window->ShownActor().Interval, 33);
   EXPECT_EQ(window->StatusPanel3->text(), "walk  30 fps  loop  LX  moves 48.00 units in X");
   window->ListBox2->setCurrentRow(0);
   window->SequencePlaybackStep();
-  EXPECT_EQ(window->Actor1.Interval, 67);
+  EXPECT_EQ(window->ShownActor().Interval, 67);
   EXPECT_EQ(window->StatusPanel3->text(), "idle  15 fps  loop");
 
   // As edited: the walk moves forward and the idle's last frame turns away.
@@ -79,8 +79,7 @@ TEST_F(CompilerViewTest, ASequencePlaysAtItsSpeedAndIsShownAsCompiled) {
   EXPECT_NEAR(PreviewPose(0, 3).Rotation[1].Z, 1.570796f, 1e-5);
   EXPECT_NEAR(PreviewPose(0, 2).Rotation[1].Z, 1.570796f + 0.4f, 1e-5);
   // The frames themselves are as read.
-  const int first = window->State.PreviewFirstFrame;
-  EXPECT_NEAR(window->Actor1.Skeleton.Frames[first + 3].Rotation[1].Z, 1.570796f + 0.6f, 1e-5);
+  EXPECT_NEAR(window->PreviewActor.Skeleton.Frames[3].Rotation[1].Z, 1.570796f + 0.6f, 1e-5);
 
   // Away from the script's sequences, playback keeps the "Animation Interval".
   window->PageControl2->setCurrentWidget(window->TabSheet4);
@@ -163,7 +162,7 @@ TEST_F(CompilerViewTest, AnAnimationNumberedDifferentlyIsBoundByNameWhenTheUserS
   ASSERT_EQ(dialogs->questions.size(), 1u);
   EXPECT_EQ(dialogs->questions[0],
             "swapped.smd numbers its joints differently from the model. Bind them by name?");
-  const TSkeletonFrame& bound = Frames()[window->State.PreviewFirstFrame];
+  const TSkeletonFrame& bound = window->PreviewActor.Skeleton.Frames[0];
   EXPECT_NEAR(bound.Rotation[1].Z, 1.570796f, 1e-5);  // the spine's values on the spine
   EXPECT_NEAR(bound.Rotation[2].Y, 0.5f, 1e-5);       // the arm's on the arm
   EXPECT_TRUE(window->StatusPanel1->text().endsWith(
@@ -266,7 +265,8 @@ TEST_F(LoopFixTest, AFileBoundByNameIsSavedWithItsOwnJoints) {
   dialogs->NextAnswer(true);  // bind by name, asked by the preview and kept for the add
   window->ListBox2->setCurrentRow(1);
   window->Addanimation1Click();
-  ASSERT_EQ(window->State.PreviewFirstFrame, 4);  // it plays again after the document's frames
+  ASSERT_EQ(window->Actor1.FrameCount(), 4);
+  ASSERT_GT(window->PreviewActor.FrameCount(), 0);  // it plays again beside the document
   const std::string original = Text("gunwalk.smd");
   Frames()[3].Rotation[1].Z = 0.5f;  // the spine
   Frames()[3].Rotation[2].Z = 0.9f;  // the head, which the file lacks

@@ -91,10 +91,11 @@ TEST_F(ModelSourcesTest, AScriptOpensItsTexturedModelAndListsItsSequencesForTheP
                          "walk   (30 fps, 5 frames)"}));
   const int ownFrames = window->Actor1.FrameCount();
   window->ListBox2->setCurrentRow(1);  // plays walk on the model
-  EXPECT_EQ(window->Actor1.Animations.Count(), 2);
-  EXPECT_EQ(window->Actor1.FrameCount(), ownFrames + 5);
+  EXPECT_EQ(window->Actor1.Animations.Count(), 1);
+  EXPECT_EQ(window->Actor1.FrameCount(), ownFrames);
+  EXPECT_EQ(window->PreviewActor.FrameCount(), 5);
   EXPECT_EQ(window->StatusPanel1->text(), "Animation Name : walk.smd Frames Count : 5");
-  EXPECT_EQ(window->Actor1.AnimationMode, aamLoop);
+  EXPECT_EQ(window->PreviewActor.AnimationMode, aamLoop);
   window->Addanimation1Click();  // and its context menu adds it for good
   EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), ownFrames + 5 - 1);
   EXPECT_TRUE(dialogs->errors.empty());
@@ -177,7 +178,9 @@ TEST_F(ModelSourcesTest, AScriptShowsEveryBodyPartWithAChoicePerPart) {
   // The preview plays on every part and leaves them as they were.
   window->PageControl2->setCurrentWidget(window->TabSheet6);
   window->ListBox2->setCurrentRow(0);
-  EXPECT_EQ(window->Actor1.FrameCount(), 1 + 4);
+  EXPECT_EQ(window->Actor1.FrameCount(), 1);
+  EXPECT_EQ(window->PreviewActor.FrameCount(), 4);
+  EXPECT_EQ(window->PreviewActor.ShownMeshes().size(), 2u);
   EXPECT_EQ(Meshes(window->Actor1), (MeshList{{2, false}, {1, true}}));
   window->PageControl2->setCurrentWidget(window->TabSheet4);
 

@@ -141,11 +141,14 @@ TEST_F(PreviewTest, AClickedFileLoopsOnTheModelAndLeavingThePageLeavesNoTrace) {
     SCOPED_TRACE(name.toStdString());
     Preview(name);
     const int frames = name == "walk.smd" ? 5 : 2;
-    EXPECT_EQ(Frames().Count(), 3 + frames);
-    ASSERT_EQ(window->Actor1.Animations.Count(), 2);
-    EXPECT_EQ(window->Actor1.AnimationMode, aamLoop);
-    EXPECT_EQ(window->State.PlayingAnimation, 1);
-    EXPECT_EQ(window->Actor1.CurrentFrame(), 3);
+    const TGLActor& preview = window->PreviewActor;
+    EXPECT_EQ(preview.FrameCount(), frames);
+    EXPECT_EQ(Frames().Count(), 3);
+    ASSERT_EQ(preview.Animations.Count(), 1);
+    EXPECT_EQ(window->Actor1.Animations.Count(), 1);
+    EXPECT_EQ(preview.AnimationMode, aamLoop);
+    EXPECT_EQ(&window->ShownActor(), &preview);
+    EXPECT_EQ(preview.CurrentFrame(), 0);
     EXPECT_EQ(window->StatusPanel1->text(),
               QString("Animation Name : %1 Frames Count : %2").arg(name).arg(frames));
     EXPECT_FALSE(MarkersVisible());
@@ -154,10 +157,12 @@ TEST_F(PreviewTest, AClickedFileLoopsOnTheModelAndLeavingThePageLeavesNoTrace) {
   // "fix animation" rebuilds the selected file's preview at once, both ways.
   for (const bool fix : {true, false}) {
     window->CheckBox6->setChecked(fix);
-    EXPECT_EQ(Frames().Count(), 8);
-    EXPECT_TRUE(Near(Frames()[7].Position[0].X, fix ? 0.0f : 4.0f));
+    EXPECT_EQ(window->PreviewActor.FrameCount(), 5);
+    EXPECT_TRUE(Near(window->PreviewActor.Skeleton.Frames[4].Position[0].X, fix ? 0.0f : 4.0f));
   }
   window->PageControl2->setCurrentWidget(window->TabSheet4);
+  EXPECT_EQ(&window->ShownActor(), &window->Actor1);
+  EXPECT_EQ(window->PreviewActor.FrameCount(), 0);
   EXPECT_EQ(Frames().Count(), 3);
   ASSERT_EQ(window->Actor1.Animations.Count(), 1);
   EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), 2);
@@ -190,10 +195,10 @@ TEST_F(PreviewTest, AddSelectedAnimationAddsTheFixedFramesAndPlaysThePreviewAgai
   window->Addanimation1->trigger();
   EXPECT_TRUE(dialogs->questions.empty());
   EXPECT_EQ(window->PageControl2->currentWidget(), window->TabSheet6);
-  ASSERT_EQ(window->Actor1.Animations.Count(), 2);
+  ASSERT_EQ(window->Actor1.Animations.Count(), 1);
   EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), 7);
-  EXPECT_EQ(window->Actor1.Animations[1].StartFrame(), 8);
-  EXPECT_EQ(window->Actor1.AnimationMode, aamLoop);
+  EXPECT_EQ(window->PreviewActor.AnimationMode, aamLoop);  // the preview plays again
+  EXPECT_EQ(window->PreviewActor.FrameCount(), 5);
   EXPECT_EQ(window->ListBox1->count(), 8);
   window->PageControl2->setCurrentWidget(window->TabSheet4);
   EXPECT_EQ(Frames().Count(), 8);
@@ -211,7 +216,8 @@ TEST_F(PreviewTest, AddSelectedAnimationWithoutALineOrWithAVanishedFileDoesNothi
   Preview("walk.smd");
   QFile::remove(folder.Path("walk.smd"));
   window->Addanimation1->trigger();
-  EXPECT_EQ(Frames().Count(), 8);
+  EXPECT_EQ(Frames().Count(), 3);
+  EXPECT_EQ(window->PreviewActor.FrameCount(), 5);
   EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), 2);
   EXPECT_TRUE(dialogs->errors.empty());
 }
@@ -227,6 +233,8 @@ TEST_F(PreviewTest, AFileTheReaderRefusesShowsItsMessageAndLeavesThePreviewStopp
   EXPECT_EQ(Frames().Count(), 3);
   EXPECT_EQ(window->Actor1.Animations.Count(), 1);
   EXPECT_EQ(window->Actor1.AnimationMode, aamNone);
+  EXPECT_EQ(window->PreviewActor.AnimationMode, aamNone);
+  EXPECT_EQ(&window->ShownActor(), &window->Actor1);
   EXPECT_FALSE(MarkersVisible());
 }
 
@@ -260,6 +268,63 @@ TEST_F(PreviewTest, FileCommandsLeaveThePreviewBeforeWorkingOnTheDocument) {
   QFile saved(folder.Path("saved.smd"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().count("time "), 3);
+}
+
+// What the user can see of the document: the history and its modified mark, the frame list, and
+// every frame's name and values.
+struct DocumentSeen {
+  bool canUndo, canRedo, modified;
+  QStringList lines;
+  std::vector<std::string> frames;
+  bool operator==(const DocumentSeen&) const = default;
+};
+
+DocumentSeen Seen(TForm1& window) {
+  DocumentSeen seen{
+      window.History.CanUndo(), window.History.CanRedo(), window.History.Modified(), {}, {}};
+  for (int row = 0; row < window.ListBox1->count(); ++row)
+    seen.lines << window.ListBox1->item(row)->text();
+  const TSkeletonFrameList& frames = window.Actor1.Skeleton.Frames;
+  for (int k = 0; k < frames.Count(); ++k) {
+    std::string values = frames[k].Name;
+    for (size_t j = 0; j < frames[k].Position.size(); ++j)
+      values +=
+          " " + std::to_string(frames[k].Position[j].X) + " " +
+          std::to_string(frames[k].Position[j].Y) + " " + std::to_string(frames[k].Position[j].Z) +
+          " " + std::to_string(frames[k].Rotation[j].X) + " " +
+          std::to_string(frames[k].Rotation[j].Y) + " " + std::to_string(frames[k].Rotation[j].Z);
+    seen.frames.push_back(values);
+  }
+  return seen;
+}
+
+TEST_F(PreviewTest, PreviewsNeverReachTheHistoryTheFramesOrTheSavedFile) {
+  folder.Write("broken.smd", "version 1\nnodes\n  0 \"root\" -1\nend\nskeleton\nbogus\nend\n");
+  dialogs->NextFile(folder.Path("before.smd"));
+  window->Save1->trigger();
+  const DocumentSeen before = Seen(*window);
+  ShowPageAndList();
+  const QString files[] = {"walk.smd", "IDLE.SMD",   "broken.smd", "walk.smd", "IDLE.SMD",
+                           "walk.smd", "broken.smd", "IDLE.SMD",   "walk.smd", "IDLE.SMD"};
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    window->CheckBox6->setChecked(!window->CheckBox6->isChecked());
+    Preview(name);
+    window->ShownActor().DoProgress(0.35);  // it plays for a while
+    EXPECT_EQ(Seen(*window), before);
+  }
+  ASSERT_FALSE(dialogs->errors.empty());
+  for (const QString& error : dialogs->errors) EXPECT_EQ(error, "time not found, got: bogus");
+  // Undo has no step to take, and the playing preview stays.
+  window->Undo1Click();
+  EXPECT_EQ(Seen(*window), before);
+  EXPECT_EQ(window->PreviewActor.FrameCount(), 2);
+  dialogs->NextFile(folder.Path("after.smd"));
+  window->Save1->trigger();
+  EXPECT_EQ(Seen(*window), before);
+  QFile first(folder.Path("before.smd")), second(folder.Path("after.smd"));
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(second.readAll(), first.readAll());
 }
 
 }  // namespace

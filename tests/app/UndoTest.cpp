@@ -326,12 +326,12 @@ TEST_F(UndoTest, AddingFromThePreviewIsUndoneWhileThePreviewPlaysOn) {
   const auto expectPreviewPlays = [&](int ownFrames, const char* when) {
     SCOPED_TRACE(when);
     EXPECT_EQ(window->PageControl2->currentWidget(), window->TabSheet6);
-    EXPECT_EQ(window->Actor1.AnimationMode, aamLoop);
-    ASSERT_EQ(window->Actor1.Animations.Count(), 2);
+    EXPECT_EQ(window->PreviewActor.AnimationMode, aamLoop);
+    EXPECT_EQ(&window->ShownActor(), &window->PreviewActor);
+    ASSERT_EQ(window->Actor1.Animations.Count(), 1);
     EXPECT_EQ(window->Actor1.Animations[0].EndFrame(), ownFrames - 1);
-    EXPECT_EQ(window->Actor1.Animations[1].StartFrame(), ownFrames);
-    EXPECT_EQ(Frames().Count(), ownFrames + 4);
-    EXPECT_EQ(window->State.PlayingAnimation, 1);
+    EXPECT_EQ(window->PreviewActor.FrameCount(), 4);
+    EXPECT_EQ(Frames().Count(), ownFrames);
   };
   window->ListBox1->setCurrentRow(2);
   const Shot before = Take();

@@ -9,33 +9,14 @@
 
 #include "document/Geometry.h"
 #include "document/Skeleton.h"
+#include "tests/document/BoneRows.h"
 #include "tests/document/FloatCompare.h"
 
 namespace {
 
+using doc_test::AddBones;
+using doc_test::BoneRow;
 using doc_test::Near;
-
-// One bone of a tree written as a table: its parent is an earlier row, or -1 for a root.
-struct BoneRow {
-  int id;
-  const char* name;
-  int parentRow;
-};
-
-// Adds the rows' bones to the skeleton in row order and returns them in the same order.
-std::vector<const TSkeletonBone*> AddBones(TSkeleton& skeleton, const std::vector<BoneRow>& rows) {
-  std::vector<TSkeletonBone*> bones;
-  for (const BoneRow& row : rows) {
-    TSkeletonBoneList& parent = row.parentRow < 0
-                                    ? skeleton.RootBones
-                                    : static_cast<TSkeletonBoneList&>(*bones[row.parentRow]);
-    TSkeletonBone& bone = parent.Add();
-    bone.BoneId = row.id;
-    bone.Name = row.name;
-    bones.push_back(&bone);
-  }
-  return {bones.begin(), bones.end()};
-}
 
 std::vector<std::string> Names(const std::vector<const TSkeletonBone*>& bones) {
   std::vector<std::string> names;
@@ -213,6 +194,43 @@ TEST(Skeleton, BonesInPreOrderVisitsEachParentBeforeItsChildren) {
                       {6, "a2x", 3}});
   EXPECT_EQ(Names(skeleton.BonesInPreOrder()),
             (std::vector<std::string>{"a", "a1", "a1x", "a2", "a2x", "b", "b1"}));
+}
+
+TEST(CopyBoneTree, CopiesIdsNamesColoursAndParentsOfEveryBone) {
+  TSkeleton skeleton;
+  const std::vector<const TSkeletonBone*> bones =
+      AddBones(skeleton, {{0, "a", -1}, {1, "a1", 0}, {2, "b", -1}, {7, "a2", 0}, {7, "a1x", 1}});
+  const_cast<TSkeletonBone*>(bones[3])->Color = 0xFF0000FFu;
+  TSkeleton copy;
+  CopyBoneTree(skeleton.RootBones, copy.RootBones);
+  const std::vector<const TSkeletonBone*> original = skeleton.BonesInPreOrder();
+  const std::vector<const TSkeletonBone*> copied = copy.BonesInPreOrder();
+  ASSERT_EQ(copied.size(), original.size());
+  for (size_t k = 0; k < copied.size(); ++k) {
+    EXPECT_NE(copied[k], original[k]) << "a copy, not the same bone";
+    EXPECT_EQ(copied[k]->BoneId, original[k]->BoneId) << k;
+    EXPECT_EQ(copied[k]->Name, original[k]->Name) << k;
+    EXPECT_EQ(copied[k]->Color, original[k]->Color) << k;
+    const TSkeletonBone* parent = copied[k]->ParentBone();
+    const TSkeletonBone* originalParent = original[k]->ParentBone();
+    EXPECT_EQ(parent ? parent->Name : "", originalParent ? originalParent->Name : "") << k;
+  }
+  EXPECT_EQ(copy.EntryCount(), skeleton.EntryCount());
+}
+
+TEST(CopyBoneTree, CopiesADeepChainWithoutRecursion) {
+  constexpr int kBones = 100000;
+  TSkeleton skeleton;
+  TSkeletonBoneList* list = &skeleton.RootBones;
+  for (int id = 0; id < kBones; ++id) {
+    list = &list->Add();
+    static_cast<TSkeletonBone*>(list)->BoneId = id;
+  }
+  TSkeleton copy;
+  CopyBoneTree(skeleton.RootBones, copy.RootBones);
+  EXPECT_EQ(copy.EntryCount(), kBones + 1);
+  ASSERT_NE(copy.FindBone(kBones - 1), nullptr);
+  EXPECT_EQ(copy.FindBone(kBones - 1)->ParentBone()->BoneId, kBones - 2);
 }
 
 TEST(Skeleton, BonesByIdHoldsWhatFindBoneReturnsForEveryEntry) {

@@ -218,6 +218,21 @@ TEST(SaveDelta, AFailedWriteBringsTheDocumentBackAndKeepsTheOldFile) {
   EXPECT_TRUE(fs::is_directory(unwritable[1] / "inside"));
 }
 
+TEST(SaveDelta, WritesFromACopyAndNeverTouchesTheDocument) {
+  const fs::path file = FreshTempFolder("exchange-delta-copy") / "model_delta3f.smd";
+  OpenDocument doc;
+  const std::string before = doc.Text();
+  const TSkeletonFrame* first = &doc.actor.Skeleton.Frames[0];
+  doc.actor.PrepareForDrawing();
+  SaveDelta(doc.actor, doc.state, file.string());
+  EXPECT_FALSE(doc.actor.Changed()) << "the model shown needs no new drawing";
+  EXPECT_EQ(&doc.actor.Skeleton.Frames[0], first);
+  EXPECT_EQ(doc.Text(), before);
+  // The file holds the rest frame and one difference frame per frame of the document.
+  EXPECT_NE(Slurp(file).find("time 3"), std::string::npos);
+  EXPECT_EQ(Slurp(file).find("time 4"), std::string::npos);
+}
+
 TEST(SaveDelta, AddedBackOntoTheSameModelDoublesEveryDifference) {
   const fs::path file = FreshTempFolder("exchange-delta-twice") / "model_delta3f.smd";
   OpenDocument doc;

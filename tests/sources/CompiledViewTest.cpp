@@ -1,5 +1,5 @@
-// The compiler's view of the document's frames: the runs shown, the pose shown for a frame, and
-// "Make loop end match start" as one step of the edit history.
+// The compiler's view of the document's frames: when the model is drawn again, the pose shown for
+// a frame, and "Make loop end match start" as one step of the edit history.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,27 +26,6 @@ void BuildWalkAndRun(TGLActor& actor) {
 const std::vector<QcSequence> kSequences = {Sequence("walk", "walk.smd"),
                                             Sequence("run", "run.smd"),
                                             Sequence("walk_fast", "walk.smd")};
-
-TEST(CompiledView, ThePreviewedSequenceTakesOverFromItsFirstFrame) {
-  TGLActor actor;
-  BuildWalkAndRun(actor);
-  const struct {
-    const char* name;
-    int previewed, previewFirst;
-    std::vector<SequenceRun> runs;
-  } cases[] = {
-      {"no preview", -1, -1, {{1, 3, 0}, {4, 5, 1}}},
-      {"a sequence sharing a file", 2, 4, {{1, 3, 0}, {4, 5, 2}}},
-      {"from inside a run", 1, 2, {{2, 5, 1}}},
-      {"a sequence the script lacks", 7, 4, {{1, 3, 0}, {4, 5, 1}}},
-      {"a first frame past the frames", 1, 6, {{1, 3, 0}, {4, 5, 1}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(ShownRuns(actor.Skeleton.Frames, kSequences, c.previewed, c.previewFirst), c.runs);
-  }
-  EXPECT_TRUE(ShownRuns(actor.Skeleton.Frames, {}, -1, -1).empty());
-}
 
 TEST(CompiledView, TheModelIsDrawnAgainOnlyWhenWhatItShowsChanged) {
   const std::vector<SequenceRun> one = {{1, 3, 0}}, other = {{1, 4, 0}};

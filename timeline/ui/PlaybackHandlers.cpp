@@ -29,6 +29,7 @@ void TForm1::RzSpinEdit11Change() { Actor1.Interval = static_cast<int>(RzSpinEdi
 
 void TForm1::Actor1Progress() {
   if (!ModelLoaded()) return;
-  StatusPanel0->setText(FrameText(Actor1.CurrentFrame(), Actor1.FrameCount() - 1));
+  const TGLActor& shown = ShownActor();
+  StatusPanel0->setText(FrameText(shown.CurrentFrame(), shown.FrameCount() - 1));
   RefreshSequenceStatus(false);
 }

@@ -54,6 +54,8 @@ void TForm1::Bodyparts1Click(int part, int choice) {
       Window.BodyParts[part].Chosen != choice) {
     Guarded([&] { ChooseSubmodel(Actor1, *Window.Script, Window.BodyParts, part, choice); });
     ++GLScene1.ActorGeneration;
+    // A playing preview shows the new submodel in its own pose.
+    ShownActor().NotifyChanged();
     ShowMissingImages();
   }
   // A refused submodel leaves the item of the one still shown checked.

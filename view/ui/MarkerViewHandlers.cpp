@@ -7,19 +7,6 @@
 #include "app/Unit1.h"
 #include "widgets/SpinEdit.h"
 
-void TForm1::AddBoneMarkers(const TSkeletonBone& bone, [[maybe_unused]] QTreeWidgetItem* parentNode,
-                            SceneNode* parentMarker, int sphereParts, float sphereWidth,
-                            float boneWidth) {
-  // Node k belongs to link k, so each joint's node hangs under the node of its parent's link
-  // (for bone's children, that is parentNode).
-  AddJointMarkers(bone, *parentMarker, Actor1.Skeleton.Frames[0].LocalMatrices(),
-                  {sphereParts, sphereWidth, boneWidth}, Window.Random, Window.JointLinks,
-                  [this](const TSkeletonBone& joint, int, int parentLink) {
-                    AddJointNode(treeNodes_[parentLink], joint.Name);
-                  });
-  Window.JointLinkCount = static_cast<int>(Window.JointLinks.size());
-}
-
 QTreeWidgetItem* TForm1::AddJointNode(QTreeWidgetItem* parentNode, const std::string& name) {
   auto* node = new QTreeWidgetItem;
   node->setText(0, QString::fromLocal8Bit(name));

@@ -13,11 +13,13 @@
 #include <optional>
 
 #include "app/Unit1.h"
+#include "exchange/OpenedState.h"
 #include "scene/SceneViewer.h"
 #include "sources/ModelOpening.h"
 #include "sources/SequenceList.h"
 #include "support/Errors.h"
 #include "support/OpenTrace.h"
+#include "view/MarkerTree.h"
 #include "view/ui/BackgroundRead.h"
 #include "view/ui/ModelRead.h"
 #include "widgets/FrameListBox.h"
@@ -91,42 +93,50 @@ void TForm1::ShowOpenedModel(const QString& path, const ModelSource& source, TGL
   PageControl2->setCurrentIndex(0);
   // Frames are named after the SMD read; the title names the file the user opened.
   State.DocumentName = file.fileName().toLocal8Bit().toStdString();
-  State.CurrentFrame = 0;
+  TakeOpenedDocument(read, materials);
+  ShowOpenedDocument();
+  ShowOpenedSource(source);
+  // The frame list takes the keys, so the shortcuts work at once.
+  ListBox1->setFocus(Qt::OtherFocusReason);
+  open_trace::Mark("tree, markers, list");
+  if (source.Qc && !source.Qc->Problems.empty())
+    dialogs_->ShowMessage(QString::fromLocal8Bit(QcProblemsText(*source.Qc)));
+}
+
+void TForm1::TakeOpenedDocument(TGLActor& read, ImageMaterialLibrary& materials) {
   DeleteSkelet();
   Actor1.SwapDocument(read);
   // Animations added later are read the way the model was, and find textures the same way.
   Actor1.Reading.Tolerant = read.Reading.Tolerant;
   Actor1.Reading.FindTexture = read.Reading.FindTexture;
+  SetUpOpenedState(Actor1, State);
   History.Clear();
   std::swap(GLMaterialLibrary1, materials);
   ++GLScene1.ActorGeneration;
+}
+
+void TForm1::ShowOpenedDocument() {
   AddSkelet(static_cast<int>(RzSpinEdit13->Value()), static_cast<float>(RzSpinEdit4->Value()),
             static_cast<float>(RzSpinEdit5->Value()));
-  // Open the chain from the root down to the first joint where the skeleton branches.
-  for (int k = 0; k < static_cast<int>(treeNodes_.size()); ++k) {
+  const int lastExpanded = LastExpandedJointNode(Actor1.Skeleton);
+  for (int k = 0; k <= lastExpanded && k < static_cast<int>(treeNodes_.size()); ++k)
     treeNodes_[k]->setExpanded(true);
-    if (treeNodes_[k]->childCount() > 1) break;
-  }
-  State.PreviewAnimation = 1;
   CheckBox4->setChecked(false);
-  State.PlayingAnimation = 0;
-  Actor1.SelectAnimation(0);
+  Actor1.SelectAnimation(State.PlayingAnimation);
   ResetVewe2(true, 0);
   if (!treeNodes_.empty()) TreeView1Change();
   if (!CheckBox2->isChecked()) CheckBox2->setChecked(true);
   Actor1.OverlaySkeleton = CheckBox1->isChecked();
   ShowHistoryState();
   ShowMissingImages();
+}
+
+void TForm1::ShowOpenedSource(const ModelSource& source) {
   SetDocumentScript(source.Qc);
   RememberSequenceFile(source.SmdPath, false);
   Window.BodyParts = source.Parts;
   FillBodyPartsMenu();
   ShowScriptSequences();
-  // The frame list takes the keys, so the shortcuts work at once.
-  ListBox1->setFocus(Qt::OtherFocusReason);
-  open_trace::Mark("tree, markers, list");
-  if (source.Qc && !source.Qc->Problems.empty())
-    dialogs_->ShowMessage(QString::fromLocal8Bit(QcProblemsText(*source.Qc)));
 }
 
 void TForm1::ProposeSavesBeside(const QFileInfo& model) {
@@ -173,38 +183,17 @@ void TForm1::DeleteSkelet() {
 }
 
 void TForm1::AddSkelet(int sphereParts, float sphereWidth, float boneWidth) {
-  TSkeleton& skeleton = Actor1.Skeleton;
-  TSkeletonFrame& frame0 = skeleton.Frames[0];
-  Window.JointLinks.clear();
-  Window.JointLinks.reserve(std::max(frame0.Position.size(), size_t{1}) - 1);
   SetTreeChangeAttached(false);
-  const std::vector<TMatrix>& local = frame0.LocalMatrices();
-  const bool markersVisible = GLScene1.PointOfView->Visible;
-  for (int r = 0; r < skeleton.RootBones.Count(); ++r) {
-    const TSkeletonBone& root = skeleton.RootBones[r];
-    // Every root gets a top node and a root marker of its own, so the links stay in pre-order.
-    QTreeWidgetItem* node = AddJointNode(nullptr, root.Name);
-    SceneNode* marker = GLScene1.PointOfView;
-    if (r > 0) {
-      marker = GLScene1.GLDummyCube2.AddChild(SceneNodeKind::DummyCube);
-      marker->Visible = markersVisible;
-    }
-    const int link = static_cast<int>(Window.JointLinks.size());
-    marker->Tag = link;
-    if (root.BoneId >= 0 && root.BoneId < static_cast<int>(local.size()))
-      marker->SetMatrix(local[root.BoneId]);
-    Window.JointLinks.push_back({marker, link, root.BoneId});
-    Window.JointLinkCount = link + 1;
-    AddBoneMarkers(root, node, marker, sphereParts, sphereWidth, boneWidth);
-  }
+  AddSkeletonMarkers(Actor1.Skeleton.RootBones, Actor1.Skeleton.Frames[0].LocalMatrices(),
+                     *GLScene1.PointOfView, GLScene1.GLDummyCube2,
+                     {sphereParts, sphereWidth, boneWidth}, Window.Random, Window.JointLinks,
+                     [this](const TSkeletonBone& joint, int, int parentLink) {
+                       AddJointNode(parentLink >= 0 ? treeNodes_[parentLink] : nullptr, joint.Name);
+                     });
+  Window.JointLinkCount = static_cast<int>(Window.JointLinks.size());
   if (!treeNodes_.empty()) TreeView1->setCurrentItem(treeNodes_[0]);
   SetTreeChangeAttached(true);
-  State.JointIds.clear();
-  for (const TJointLink& link : Window.JointLinks) State.JointIds.push_back(link.BoneId);
-  State.RestPose = TakeRestPose(frame0);
-  State.CurrentFrame = 0;
-  State.CurrentJoint = 0;
-  ListBoxUpdate1(false, 0);
+  ListBoxUpdate1(false, State.CurrentFrame);
   if (Panel1->isHidden()) Panel1->show();
 }
 
