@@ -6,7 +6,9 @@
 #include <QCursor>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "app/Unit1.h"
 #include "scene/CameraNavigation.h"
@@ -57,6 +59,22 @@ class WindowWheelFilter : public QObject {
  private:
   TForm1* window_;
   bool forwarding_ = false;
+};
+
+// What a key does in the viewport: a drag of that many degrees (scene units for the target,
+// with Shift), or wheel steps (negative: towards the target).
+struct ViewportKey {
+  int key;
+  float down, right;
+  int wheelSteps;
+};
+constexpr float kKeyStep = 5;
+constexpr ViewportKey kViewportKeys[] = {
+    {Qt::Key_Left, 0, -kKeyStep, 0}, {Qt::Key_Right, 0, kKeyStep, 0},
+    {Qt::Key_Up, -kKeyStep, 0, 0},   {Qt::Key_Down, kKeyStep, 0, 0},
+    {Qt::Key_Plus, 0, 0, -1},        {Qt::Key_Equal, 0, 0, -1},
+    {Qt::Key_PageUp, 0, 0, -1},      {Qt::Key_Minus, 0, 0, 1},
+    {Qt::Key_PageDown, 0, 0, 1},
 };
 
 }  // namespace
@@ -130,41 +148,18 @@ void TForm1::GLSceneViewer1MouseUp(Qt::MouseButton button, Qt::MouseButtons, Qt:
 }
 
 bool TForm1::GLSceneViewer1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-  constexpr float kStep = 5;  // degrees, or scene units for the target
-  const bool shift = modifiers & Qt::ShiftModifier;
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) return false;
-  float down = 0, right = 0;
-  switch (key) {
-    case Qt::Key_Left:
-      right = -kStep;
-      break;
-    case Qt::Key_Right:
-      right = kStep;
-      break;
-    case Qt::Key_Up:
-      down = -kStep;
-      break;
-    case Qt::Key_Down:
-      down = kStep;
-      break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-    case Qt::Key_PageUp:
-      FormMouseWheel(-QWheelEvent::DefaultDeltasPerStep);
-      return true;
-    case Qt::Key_Minus:
-    case Qt::Key_PageDown:
-      FormMouseWheel(QWheelEvent::DefaultDeltasPerStep);
-      return true;
-    default:
-      return false;
-  }
-  // As if the pointer had been dragged that far.
-  if (shift) {
-    MoveTarget(GLScene1.Camera, down, -right);
+  const auto step = std::find_if(std::begin(kViewportKeys), std::end(kViewportKeys),
+                                 [key](const ViewportKey& k) { return k.key == key; });
+  if (step == std::end(kViewportKeys)) return false;
+  if (step->wheelSteps != 0) {
+    FormMouseWheel(step->wheelSteps * QWheelEvent::DefaultDeltasPerStep);
+  } else if (modifiers & Qt::ShiftModifier) {
+    // As if the pointer had been dragged that far.
+    MoveTarget(GLScene1.Camera, step->down, -step->right);
     SyncTargetNode(GLScene1);
   } else {
-    Orbit(GLScene1.Camera, -down, -right);
+    Orbit(GLScene1.Camera, -step->down, -step->right);
   }
   return true;
 }

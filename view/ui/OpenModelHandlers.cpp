@@ -25,6 +25,41 @@
 #include "widgets/FrameListBox.h"
 #include "widgets/SpinEdit.h"
 
+namespace {
+
+// A read of the model that path shows, not started yet, with the open document's drawing
+// options.
+std::unique_ptr<ModelRead> NewModelRead(const QString& path, const QStringList& textureFolders,
+                                        const TGLActor& like) {
+  auto read = std::make_unique<ModelRead>(ResolveShownModel(LocalPath(path)), textureFolders);
+  for (TGLActor* actor : {&read->Strict, &read->Tolerant}) {
+    actor->Reference = like.Reference;
+    actor->Options = like.Options;
+  }
+  return read;
+}
+
+// Which reading of a finished read opens: the strict one (false), or, when the strict reader
+// refused a form of SMD other tools write and the user agrees, the tolerant one (true). None
+// when the read was cancelled or nothing opens; a refusal is shown first.
+std::optional<bool> ReadingToOpen(const ModelRead& read, TDialogs& dialogs) {
+  ModelReading reading;
+  try {
+    reading = read.Result();
+  } catch (const EReadCancelled&) {
+    return std::nullopt;
+  }
+  open_trace::Mark("read");
+  if (reading.Refusal.empty()) return false;
+  dialogs.ShowError(QString::fromLocal8Bit(reading.Refusal));
+  if (reading.FormName.empty() ||
+      !dialogs.AskYesNo(TForm1::TolerantQuestion(QString::fromLocal8Bit(reading.FormName))))
+    return std::nullopt;
+  return true;
+}
+
+}  // namespace
+
 void TForm1::OpenFile1Click() {
   Guarded([this] {
     if (!SaveChangesFirst()) return;
@@ -42,36 +77,17 @@ void TForm1::OpenModelFile(const QString& path, std::unique_ptr<ModelRead> start
     // The model is read into fresh documents, off the window's thread, and takes the open one's
     // place only once it has been read completely: a refused or cancelled file leaves the open
     // document, the window and the title exactly as they were.
-    std::unique_ptr<ModelRead> read = std::move(started);
-    if (!read) {
-      read = std::make_unique<ModelRead>(ResolveShownModel(LocalPath(path)), TextureFolders);
-      for (TGLActor* actor : {&read->Strict, &read->Tolerant}) {
-        actor->Reference = Actor1.Reference;
-        actor->Options = Actor1.Options;
-      }
-    }
+    std::unique_ptr<ModelRead> read =
+        started ? std::move(started) : NewModelRead(path, TextureFolders, Actor1);
     WaitInBackground(this, "Opening " + QFileInfo(path).fileName() + "...", *read->Thread(),
                      read->Progress, read->Cancel, OpenProgressDelay);
-    ModelReading reading;
-    try {
-      reading = read->Result();
-    } catch (const EReadCancelled&) {
-      return;
-    }
-    open_trace::Mark("read");
-    bool tolerantOpen = false;
-    if (!reading.Refusal.empty()) {
-      dialogs_->ShowError(QString::fromLocal8Bit(reading.Refusal));
-      if (reading.FormName.empty() ||
-          !dialogs_->AskYesNo(TolerantQuestion(QString::fromLocal8Bit(reading.FormName))))
-        return;
-      tolerantOpen = true;
-    }
-    TGLActor& document = tolerantOpen ? read->Tolerant : read->Strict;
+    const std::optional<bool> tolerant = ReadingToOpen(*read, *dialogs_);
+    if (!tolerant) return;
+    TGLActor& document = *tolerant ? read->Tolerant : read->Strict;
     if (document.Skeleton.Frames.Count() == 0)
       throw EDocumentError("The model has no skeleton frame to show.");
     ShowOpenedModel(path, read->Source, document,
-                    tolerantOpen ? read->TolerantMaterials : read->StrictMaterials);
+                    *tolerant ? read->TolerantMaterials : read->StrictMaterials);
   });
 }
 
