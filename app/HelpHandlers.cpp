@@ -14,32 +14,48 @@
 #include "support/ProgramFolder.h"
 #include "support/Version.h"
 
-void TForm1::Content1Click() {
-  // Beside the program in a build; an installed program finds it in its prefix's doc folder.
-  QString page = ProgramFolderLong() + QStringLiteral("index.html");
+namespace {
+
+// The help page: beside the program in a build; an installed program finds it in its prefix's
+// doc folder.
+QString HelpPage() {
+  const QString page = ProgramFolderLong() + QStringLiteral("index.html");
   const QString installed = ProgramFolderLong() + QStringLiteral("../share/doc/rigmora/index.html");
-  if (!QFileInfo::exists(page) && QFileInfo::exists(installed)) page = QDir::cleanPath(installed);
+  if (!QFileInfo::exists(page) && QFileInfo::exists(installed)) return QDir::cleanPath(installed);
+  return page;
+}
+
+// The help window, with its page browser in browser.
+QDialog* MakeHelpWindow(QWidget* parent, QTextBrowser*& browser) {
+  auto* window = new QDialog(parent, Qt::Window);
+  window->setObjectName("HelpWindow1");
+  window->setWindowTitle("Rigmora Help");
+  window->resize(760, 640);
+  auto* column = new QVBoxLayout(window);
+  browser = new QTextBrowser(window);
+  browser->setObjectName("HelpBrowser1");
+  browser->setAccessibleName("Help page");
+  // Links are followed by the window, so a page's own links never leave it and others go
+  // through the desktop seam.
+  browser->setOpenLinks(false);
+  column->addWidget(browser, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+  column->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+  return window;
+}
+
+}  // namespace
+
+void TForm1::Content1Click() {
+  const QString page = HelpPage();
   if (!QFileInfo(page).isFile()) {
     Dialogs().ShowMessage(QStringLiteral("The help page is missing: ") +
                           QDir::toNativeSeparators(page));
     return;
   }
   if (HelpWindow1 == nullptr) {
-    HelpWindow1 = new QDialog(this, Qt::Window);
-    HelpWindow1->setObjectName("HelpWindow1");
-    HelpWindow1->setWindowTitle("Rigmora Help");
-    HelpWindow1->resize(760, 640);
-    auto* column = new QVBoxLayout(HelpWindow1);
-    HelpBrowser1 = new QTextBrowser(HelpWindow1);
-    HelpBrowser1->setObjectName("HelpBrowser1");
-    HelpBrowser1->setAccessibleName("Help page");
-    // Links are followed here, so a page's own links never leave the window and others go
-    // through the desktop seam.
-    HelpBrowser1->setOpenLinks(false);
-    column->addWidget(HelpBrowser1, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, HelpWindow1);
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, HelpWindow1, &QDialog::close);
+    HelpWindow1 = MakeHelpWindow(this, HelpBrowser1);
     Connect(HelpBrowser1, &QTextBrowser::anchorClicked,
             [this](const QUrl& url) { HelpBrowser1AnchorClicked(url); });
   }

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
+#include <optional>
 
 #include "app/Unit1.h"
 #include "exchange/JointBindingChoice.h"
@@ -33,6 +34,24 @@ QString FirstPreviewFolder(const TFileDialog& openDialog, const QString& program
   const QFileInfo model(openDialog.FileName);
   if (!openDialog.FileName.isEmpty() && model.absoluteDir().exists()) return model.absolutePath();
   return programFolder;
+}
+
+// The folder's animation files, scanned off the window's thread (a folder of thousands of files
+// takes a while), the box showing only when it does; none when cancelled.
+std::optional<std::vector<std::string>> ScanInBackground(QWidget* window,
+                                                         const std::string& folder) {
+  std::vector<std::string> names;
+  try {
+    RunInBackground(
+        window, "Reading animations...",
+        [&](const std::atomic<bool>& cancel, const BackgroundProgress& progress) {
+          names = ScanPreviewFolder(folder, progress, nullptr, &cancel);
+        },
+        500);
+  } catch (const EReadCancelled&) {
+    return std::nullopt;
+  }
+  return names;
 }
 
 }  // namespace
@@ -119,23 +138,12 @@ void TForm1::Button3Click() {
   if (dialogs_->ChooseFolder("Choose animations folder", folder))
     Window.PreviewFolder = LocalPath(folder);
 
-  // A folder of thousands of files takes a while: off the window's thread, the box showing only
-  // when it does. Cancelled, the list stays as it was.
-  std::vector<std::string> names;
-  const std::string scanned = Window.PreviewFolder;
-  try {
-    RunInBackground(
-        this, "Reading animations...",
-        [&](const std::atomic<bool>& cancel, const BackgroundProgress& progress) {
-          names = ScanPreviewFolder(scanned, progress, nullptr, &cancel);
-        },
-        500);
-  } catch (const EReadCancelled&) {
-    return;
-  }
+  const std::optional<std::vector<std::string>> names =
+      ScanInBackground(this, Window.PreviewFolder);
+  if (!names) return;  // cancelled: the list stays as it was
   ListBox2->blockSignals(true);
   ListBox2->clear();
-  for (const std::string& name : names) ListBox2->addItem(QFile::decodeName(name.c_str()));
+  for (const std::string& name : *names) ListBox2->addItem(QFile::decodeName(name.c_str()));
   ListBox2->blockSignals(false);
   Window.ListsScript = false;
   Label9->setText("Animations");
