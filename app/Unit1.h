@@ -134,40 +134,41 @@
 //   ColorDialog1Color        (the colour dialog's colour)               BackGroundColor1Click
 //
 // Handlers by file:
-//   app/Unit1.cpp                    FormCreate FormShow FormResize Timer1Timer GLCadencer1Progress
-//                                    Exit1Click
-//   app/EditFunnel.cpp               RunEdit (every command that changes the document)
-//                                    RefreshAfterEdit ShowView RefreshShownFrame
-//   editing/ui/UndoHandlers.cpp         Undo1Click Redo1Click Edit1Click RzSpinEdit14Change
-//   app/HelpHandlers.cpp             Content1Click About1Click
-//   view/ui/FrameListViewHandlers.cpp   ListBox1Click
-//   view/ui/OpenModelHandlers.cpp       File1Click OpenFile1Click Texturefolders1Click
-//   view/ui/BodyPartHandlers.cpp        Bodyparts1Click
-//   view/ui/MarkerViewHandlers.cpp      RzSpinEdit13Change RzSpinEdit4Change RzSpinEdit5Change
-//                                    Button4Click CheckBox3Click CheckBox2Click CheckBox1Click
-//   editing/ui/InspectorHandlers.cpp    TreeView1Change Panel5Click
-//   editing/ui/TransformHandlers.cpp    RzSpinEdit1Change RzSpinEdit7Change CheckBox7Click
-//                                    RzSpinEdit6Change
-//   editing/ui/ClipboardHandlers.cpp    BitBtn1Click BitBtn2Click BitBtn3Click BitBtn4Click
-//   editing/ui/ViewportHandlers.cpp     GLSceneViewer1MouseDown GLSceneViewer1MouseMove
-//                                    GLSceneViewer1MouseUp GLSceneViewer1KeyDown FormMouseWheel
-//                                    Resetview1Click Frameall1Click CheckBox5Click
-//                                    RzSpinEdit10Change
-//                                    CheckBox9Click CheckBox12Click CheckBox8Click
-//                                    BackGroundColor1Click
-//   timeline/ui/FrameListHandlers.cpp   AddFrame1Click Addmainframe1Click DeleteFrame1Click
-//                                    ListBox1DragOver ListBox1DragDrop ListBox1ContextPopup
-//                                    PopupMenu1Popup CheckBox10Click
-//   timeline/ui/InBetweenHandlers.cpp   AddMiddleFrame1Click Custom1Click Recalcselectedjoin1Click
-//   timeline/ui/PlaybackHandlers.cpp    CheckBox4Click RzSpinEdit11Change Actor1Progress
-//   exchange/ui/SaveHandlers.cpp        Save1Click Savedelta1Click SaveChangesFirst
-//   exchange/ui/SaveSequenceHandlers.cpp Savesequence1Click Savesequenceas1Click Savesequence2Click
-//   exchange/ui/AddHandlers.cpp         Mergefile1Click Adddelta1Click
-//   exchange/ui/PreviewHandlers.cpp     TabSheet6Show TabSheet6Hide Button3Click ListBox2Click
-//                                    CheckBox6Click Addanimation1Click
-//   exchange/ui/DecompilerHandlers.cpp  Decompilemodels1Click
-//   sources/ui/CompilerViewHandlers.cpp ShowAsCompiledClick Makeloopendmatchstart1Click
-//   sources/ui/CheckHandlers.cpp        Button5Click ListBox3Click
+//   app/Unit1.cpp                         FormCreate FormShow FormResize Timer1Timer
+//                                         GLCadencer1Progress Exit1Click
+//   app/EditFunnel.cpp                    RunEdit (every command that changes the document)
+//                                         RefreshAfterEdit ShowView RefreshShownFrame
+//   editing/ui/UndoHandlers.cpp           Undo1Click Redo1Click Edit1Click RzSpinEdit14Change
+//   app/HelpHandlers.cpp                  Content1Click About1Click
+//   view/ui/FrameListViewHandlers.cpp     ListBox1Click
+//   view/ui/OpenModelHandlers.cpp         File1Click OpenFile1Click Texturefolders1Click
+//   view/ui/BodyPartHandlers.cpp          Bodyparts1Click
+//   view/ui/MarkerViewHandlers.cpp        RzSpinEdit13Change RzSpinEdit4Change RzSpinEdit5Change
+//                                         Button4Click CheckBox3Click CheckBox2Click CheckBox1Click
+//   editing/ui/InspectorHandlers.cpp      TreeView1Change Panel5Click
+//   editing/ui/TransformHandlers.cpp      RzSpinEdit1Change RzSpinEdit7Change CheckBox7Click
+//                                         RzSpinEdit6Change
+//   editing/ui/ClipboardHandlers.cpp      BitBtn1Click BitBtn2Click BitBtn3Click BitBtn4Click
+//   editing/ui/ViewportHandlers.cpp       GLSceneViewer1MouseDown GLSceneViewer1MouseMove
+//                                         GLSceneViewer1MouseUp GLSceneViewer1KeyDown
+//                                         FormMouseWheel Resetview1Click Frameall1Click
+//                                         CheckBox5Click RzSpinEdit10Change CheckBox9Click
+//                                         CheckBox12Click CheckBox8Click BackGroundColor1Click
+//   timeline/ui/FrameListHandlers.cpp     AddFrame1Click Addmainframe1Click DeleteFrame1Click
+//                                         ListBox1DragOver ListBox1DragDrop ListBox1ContextPopup
+//                                         PopupMenu1Popup CheckBox10Click
+//   timeline/ui/InBetweenHandlers.cpp     AddMiddleFrame1Click Custom1Click
+//                                         Recalcselectedjoin1Click
+//   timeline/ui/PlaybackHandlers.cpp      CheckBox4Click RzSpinEdit11Change Actor1Progress
+//   exchange/ui/SaveHandlers.cpp          Save1Click Savedelta1Click SaveChangesFirst
+//   exchange/ui/SaveSequenceHandlers.cpp  Savesequence1Click Savesequenceas1Click
+//                                         Savesequence2Click
+//   exchange/ui/AddHandlers.cpp           Mergefile1Click Adddelta1Click
+//   exchange/ui/PreviewHandlers.cpp       TabSheet6Show TabSheet6Hide Button3Click ListBox2Click
+//                                         CheckBox6Click Addanimation1Click
+//   exchange/ui/DecompilerHandlers.cpp    Decompilemodels1Click
+//   sources/ui/CompilerViewHandlers.cpp   ShowAsCompiledClick Makeloopendmatchstart1Click
+//   sources/ui/CheckHandlers.cpp          Button5Click ListBox3Click
 //
 // sources/ui/CheckHandlers.cpp, ShowCheckReport: the check report's window
 //   CheckReport1             "Check sequences - SCRIPT"                 -
