@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 
 #include "app/Unit1.h"
 #include "exchange/AddAnimation.h"
@@ -32,6 +33,26 @@ EditResult WithBindingNote(EditResult result, const std::optional<TJointNumberin
   return result;
 }
 
+// Runs add, which reads file onto actor; when the reader refuses a form of SMD other tools
+// write, shows the refusal and, as when opening, runs it again reading that form once the user
+// agrees (nothing added otherwise).
+EditResult TolerantOnceAsked(TGLActor& actor, TDialogs& dialogs, const std::string& file,
+                             const std::function<EditResult()>& add) {
+  try {
+    return add();
+  } catch (const EReadCancelled&) {
+    throw;
+  } catch (const EDocumentError& refusal) {
+    const std::string form = actor.Reading.Tolerant ? std::string() : OtherToolsForm(file);
+    if (form.empty()) throw;
+    dialogs.ShowError(QString::fromLocal8Bit(refusal.what()));
+    if (!dialogs.AskYesNo(TForm1::TolerantQuestion(QString::fromLocal8Bit(form))))
+      return EditResult{};
+    const QScopedValueRollback<bool> tolerant(actor.Reading.Tolerant, true);
+    return add();
+  }
+}
+
 }  // namespace
 
 void TForm1::Mergefile1Click() {
@@ -52,19 +73,7 @@ void TForm1::AddAnim(const QString& path, bool ask, bool fix, bool showEditPage)
       RememberSequenceFile(file, binding.Bound.has_value());
       return WithBindingNote(std::move(result), binding.Bound);
     };
-    try {
-      return add();
-    } catch (const EReadCancelled&) {
-      throw;
-    } catch (const EDocumentError& refusal) {
-      // As when opening: a file in a form other tools write may be read that way once asked.
-      const std::string form = Actor1.Reading.Tolerant ? std::string() : OtherToolsForm(file);
-      if (form.empty()) throw;
-      dialogs_->ShowError(QString::fromLocal8Bit(refusal.what()));
-      if (!dialogs_->AskYesNo(TolerantQuestion(QString::fromLocal8Bit(form)))) return EditResult{};
-      const QScopedValueRollback<bool> tolerant(Actor1.Reading.Tolerant, true);
-      return add();
-    }
+    return TolerantOnceAsked(Actor1, *dialogs_, file, add);
   });
   CheckBox4->setEnabled(true);
 }

@@ -15,6 +15,26 @@
 #include "support/Errors.h"
 #include "view/ui/BackgroundRead.h"
 
+namespace {
+
+// The check report's window, with its list in list.
+QDialog* MakeCheckReport(QWidget* parent, QListWidget*& list) {
+  auto* report = new QDialog(parent, Qt::Window);
+  report->setObjectName("CheckReport1");
+  report->resize(800, 440);
+  auto* column = new QVBoxLayout(report);
+  list = new QListWidget(report);
+  list->setObjectName("ListBox3");
+  list->setAccessibleName("Check report");
+  column->addWidget(list, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, report);
+  column->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, report, &QDialog::close);
+  return report;
+}
+
+}  // namespace
+
 void TForm1::Button5Click() {
   if (!Window.Script || !ModelLoaded()) return;
   std::optional<ProjectCheck> check = RunCheck();
@@ -50,17 +70,7 @@ std::optional<ProjectCheck> TForm1::RunCheck() {
 
 void TForm1::ShowCheckReport(const ProjectCheck& check) {
   if (CheckReport1 == nullptr) {
-    CheckReport1 = new QDialog(this, Qt::Window);
-    CheckReport1->setObjectName("CheckReport1");
-    CheckReport1->resize(800, 440);
-    auto* column = new QVBoxLayout(CheckReport1);
-    ListBox3 = new QListWidget(CheckReport1);
-    ListBox3->setObjectName("ListBox3");
-    ListBox3->setAccessibleName("Check report");
-    column->addWidget(ListBox3, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, CheckReport1);
-    column->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, CheckReport1, &QDialog::close);
+    CheckReport1 = MakeCheckReport(this, ListBox3);
     Connect(ListBox3, &QListWidget::itemActivated, [this] { ListBox3Click(); });
     Connect(ListBox3, &QListWidget::itemClicked, [this] { ListBox3Click(); });
   }
