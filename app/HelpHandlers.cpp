@@ -1,10 +1,8 @@
 // Help > Index in the help window, Help > About, and attaching them and the decompiler entry
 // to their menus.
 #include <QAction>
-#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -13,6 +11,7 @@
 #include "app/Unit1.h"
 #include "support/ProgramFolder.h"
 #include "support/Version.h"
+#include "widgets/ClosableWindow.h"
 
 namespace {
 
@@ -27,21 +26,14 @@ QString HelpPage() {
 
 // The help window, with its page browser in browser.
 QDialog* MakeHelpWindow(QWidget* parent, QTextBrowser*& browser) {
-  auto* window = new QDialog(parent, Qt::Window);
-  window->setObjectName("HelpWindow1");
-  window->setWindowTitle("Rigmora Help");
-  window->resize(760, 640);
-  auto* column = new QVBoxLayout(window);
-  browser = new QTextBrowser(window);
+  browser = new QTextBrowser;
   browser->setObjectName("HelpBrowser1");
   browser->setAccessibleName("Help page");
   // Links are followed by the window, so a page's own links never leave it and others go
   // through the desktop seam.
   browser->setOpenLinks(false);
-  column->addWidget(browser, 1);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
-  column->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+  QDialog* window = MakeClosableWindow(parent, "HelpWindow1", {760, 640}, browser);
+  window->setWindowTitle("Rigmora Help");
   return window;
 }
 

@@ -1,8 +1,6 @@
 // "Check sequences": the script's sequences read against the reference skeleton, shown as a
 // list whose lines play their sequence.
-#include <QBoxLayout>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,23 +12,16 @@
 #include "app/Unit1.h"
 #include "support/Errors.h"
 #include "view/ui/BackgroundRead.h"
+#include "widgets/ClosableWindow.h"
 
 namespace {
 
 // The check report's window, with its list in list.
 QDialog* MakeCheckReport(QWidget* parent, QListWidget*& list) {
-  auto* report = new QDialog(parent, Qt::Window);
-  report->setObjectName("CheckReport1");
-  report->resize(800, 440);
-  auto* column = new QVBoxLayout(report);
-  list = new QListWidget(report);
+  list = new QListWidget;
   list->setObjectName("ListBox3");
   list->setAccessibleName("Check report");
-  column->addWidget(list, 1);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, report);
-  column->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, report, &QDialog::close);
-  return report;
+  return MakeClosableWindow(parent, "CheckReport1", {800, 440}, list);
 }
 
 }  // namespace
