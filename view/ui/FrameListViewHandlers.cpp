@@ -11,26 +11,36 @@ QString TForm1::FrameText(int frame, int lastFrame) {
   return QString::fromLatin1(::FrameText(frame, lastFrame));
 }
 
+namespace {
+
+// The list shows a line per frame, line index (clamped; -1: none) current and selected, drawn
+// once when done. Returns the line made current (index as given when none was).
+int RefillFrameLines(QListWidget& list, const TSkeletonFrameList& frames, int index) {
+  list.setUpdatesEnabled(false);
+  list.clear();
+  QStringList lines;
+  lines.reserve(frames.Count());
+  for (int i = 0; i < frames.Count(); ++i) lines.append(QString::fromLocal8Bit(frames[i].Name));
+  list.addItems(lines);
+  if (index >= 0 && list.count() > 0) {
+    index = std::clamp(index, 0, list.count() - 1);
+    if (list.currentRow() != index) list.setCurrentRow(index, QItemSelectionModel::NoUpdate);
+    if (!list.item(index)->isSelected()) list.item(index)->setSelected(true);
+  }
+  list.setUpdatesEnabled(true);
+  return index;
+}
+
+}  // namespace
+
 void TForm1::ListBoxUpdate1([[maybe_unused]] bool keepClickHandler, int index) {
   if (!ModelLoaded()) return;
   const TSkeletonFrameList& frames = Actor1.Skeleton.Frames;
-  ListBox1->setUpdatesEnabled(false);
   // Qt reports every change of the current line, also those made here (through -1 and 0 while
   // refilling, then to Index); none of them is a click, so the handler is set aside for the whole
   // refill whether or not the caller asked to keep it.
   SetListClickAttached(false);
-  ListBox1->clear();
-  QStringList lines;
-  lines.reserve(frames.Count());
-  for (int i = 0; i < frames.Count(); ++i) lines.append(QString::fromLocal8Bit(frames[i].Name));
-  ListBox1->addItems(lines);
-  if (index >= 0 && ListBox1->count() > 0) {
-    index = std::clamp(index, 0, ListBox1->count() - 1);
-    if (ListBox1->currentRow() != index)
-      ListBox1->setCurrentRow(index, QItemSelectionModel::NoUpdate);
-    if (!ListBox1->item(index)->isSelected()) ListBox1->item(index)->setSelected(true);
-  }
-  ListBox1->setUpdatesEnabled(true);
+  index = RefillFrameLines(*ListBox1, frames, index);
   SetListClickAttached(true);
 
   const std::string caption = Panel5Caption->text().toLocal8Bit().toStdString();
