@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "app/Unit1.h"
 #include "exchange/AddAnimation.h"
@@ -51,6 +52,18 @@ EditResult TolerantOnceAsked(TGLActor& actor, TDialogs& dialogs, const std::stri
     const QScopedValueRollback<bool> tolerant(actor.Reading.Tolerant, true);
     return add();
   }
+}
+
+// Whether the user binds the file at path by name: the answer remembered for it when there is
+// one, else asked (and remembered when remembered is given).
+bool BindByNameAnswer(TDialogs& dialogs, const std::string& path,
+                      std::map<std::string, bool>* remembered) {
+  if (remembered != nullptr)
+    if (const auto known = remembered->find(path); known != remembered->end()) return known->second;
+  const std::string name = std::filesystem::path(path).filename().string();
+  const bool yes = dialogs.AskYesNo(QString::fromLocal8Bit(BindByNameQuestion(name)));
+  if (remembered != nullptr) (*remembered)[path] = yes;
+  return yes;
 }
 
 }  // namespace
@@ -100,9 +113,9 @@ JointBindingAnswer TForm1::AskJointBinding(const std::string& path, bool lacking
                                            bool remember) {
   JointBindingAnswer answer{ChooseJointBinding(Actor1, path, true, lackingAsZero)};
   if (!answer.Bound) return answer;
-  const std::string name = std::filesystem::path(path).filename().string();
   if (answer.Bound->Unfitting) {
     // Read by id the file cannot go in at all: by name, or not now (asked again next time).
+    const std::string name = std::filesystem::path(path).filename().string();
     const int joints = Actor1.Skeleton.RootBones.BoneCount();
     if (dialogs_->AskProceed(
             QString::fromLocal8Bit(BindByNameOnlyQuestion(name, *answer.Bound, joints)),
@@ -111,13 +124,8 @@ JointBindingAnswer TForm1::AskJointBinding(const std::string& path, bool lacking
       return answer;
     }
     answer.Cancelled = true;
-  } else {
-    const auto known = Window.BindAnswers.find(path);
-    const bool yes = remember && known != Window.BindAnswers.end()
-                         ? known->second
-                         : dialogs_->AskYesNo(QString::fromLocal8Bit(BindByNameQuestion(name)));
-    if (remember) Window.BindAnswers[path] = yes;
-    if (yes) return answer;
+  } else if (BindByNameAnswer(*dialogs_, path, remember ? &Window.BindAnswers : nullptr)) {
+    return answer;
   }
   answer.Bound.reset();
   Actor1.Reading.BindByName = Actor1.Reading.BindLackingAsZero = false;
