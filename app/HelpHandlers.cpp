@@ -9,9 +9,9 @@
 #include <QUrl>
 
 #include "app/Unit1.h"
-#include "support/ProgramFolder.h"
 #include "support/Version.h"
 #include "widgets/ClosableWindow.h"
+#include "widgets/ProgramFolder.h"
 
 namespace {
 

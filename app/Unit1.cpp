@@ -15,10 +15,10 @@
 #include <cstdio>
 
 #include "scene/SceneViewer.h"
-#include "support/ProgramFolder.h"
 #include "widgets/ClickablePanel.h"
 #include "widgets/FrameListBox.h"
 #include "widgets/MenuShortcuts.h"
+#include "widgets/ProgramFolder.h"
 #include "widgets/SpinEdit.h"
 
 namespace {

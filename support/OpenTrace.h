@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,11 +15,7 @@ inline const bool kEnabled = [] {
   return value && std::strcmp(value, "1") == 0;
 }();
 // Started while the program's static data is set up, so "at" counts from (nearly) its start.
-inline const QElapsedTimer kClock = [] {
-  QElapsedTimer clock;
-  clock.start();
-  return clock;
-}();
+inline const std::chrono::steady_clock::time_point kStart = std::chrono::steady_clock::now();
 
 // True when marks print.
 inline bool Enabled() { return kEnabled; }
@@ -27,10 +23,11 @@ inline bool Enabled() { return kEnabled; }
 // Prints "rigmora-open: <phase> +<ms> ms (at <ms> ms)" when enabled.
 inline void Mark(const char* phase) {
   if (!kEnabled) return;
-  static qint64 previous = 0;
-  const qint64 now = kClock.nsecsElapsed();
-  std::fprintf(stderr, "rigmora-open: %-24s +%7.1f ms (at %7.1f ms)\n", phase,
-               double(now - previous) / 1e6, double(now) / 1e6);
+  static double previous = 0;  // milliseconds
+  const double now =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
+  std::fprintf(stderr, "rigmora-open: %-24s +%7.1f ms (at %7.1f ms)\n", phase, now - previous,
+               now);
   std::fflush(stderr);
   previous = now;
 }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/Unit1.h"
-#include "support/ProgramFolder.h"
+#include "widgets/ProgramFolder.h"
 
 namespace {
 

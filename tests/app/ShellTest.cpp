@@ -8,9 +8,9 @@
 #include <QTextBrowser>
 
 #include "WindowTestSupport.h"
-#include "support/ProgramFolder.h"
 #include "tests/GlAvailability.h"
 #include "tests/StandInScript.h"
+#include "widgets/ProgramFolder.h"
 
 namespace {
 

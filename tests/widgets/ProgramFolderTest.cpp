@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "support/ProgramFolder.h"
+#include "widgets/ProgramFolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/ProgramFolder.h"
+#include "widgets/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
