@@ -84,9 +84,6 @@ std::unique_ptr<TGLActor> BuildDelta(const TGLActor& actor, EditSession& state) 
   if (frames.Count() == 0) return nullptr;
   auto delta = std::make_unique<TGLActor>();
   CopyBoneTree(actor.Skeleton.RootBones, delta->Skeleton.RootBones);
-  TSkeletonFrame& rest = delta->Skeleton.Frames.Add();
-  rest.Name = NextFrameName(state, frames[0].Name, "k");
-  for (const TRestPoseEntry& entry : state.RestPose) rest.AddEntry(entry.Position, entry.Rotation);
   for (int k = 0; k < frames.Count(); ++k) {
     const TSkeletonFrame& frame = frames[k];
     TSkeletonFrame& difference = delta->Skeleton.Frames.Add();
@@ -100,6 +97,7 @@ std::unique_ptr<TGLActor> BuildDelta(const TGLActor& actor, EditSession& state) 
       difference.Rotation[j] = Minus(frame.Rotation[j], state.RestPose[j].Rotation);
     }
   }
+  AddMainFrame2(*delta, state, 0, false, true);
   return delta;
 }
 
