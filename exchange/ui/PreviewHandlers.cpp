@@ -216,9 +216,9 @@ void TForm1::ListBox2Click() {
   try {
     if (!binding.Cancelled) ShowPreview(file, binding);
   } catch (const EDocumentError&) {
-    // A file refused as it was answered is asked about again on the next click.
+    // A file refused as it was answered is asked about again on the next click; StartPreview
+    // left the preview empty, and the viewport still shows the document.
     ForgetJointBinding(path);
-    HidePreview();
     UpdateCompilerView();
     throw;
   }
