@@ -272,14 +272,13 @@ std::vector<TMatrix> TGLActor::GlobalMatricesById() const {
 std::uint64_t TGLActor::ShownFramesFingerprint() const {
   // The frame indices and the bytes of their entries.
   TByteHash hash;
-  const auto mix = [&hash](const void* data, size_t size) { hash.Add(data, size); };
   const int count = Skeleton.Frames.Count();
   const auto frame = [&](int index) {
-    mix(&index, sizeof index);
+    hash.Add(&index, sizeof index);
     if (index < 0 || index >= count) return;
     const TSkeletonFrame& f = Skeleton.Frames[index];
-    mix(f.Position.data(), f.Position.size() * sizeof(TAffineVector));
-    mix(f.Rotation.data(), f.Rotation.size() * sizeof(TAffineVector));
+    hash.Add(f.Position.data(), f.Position.size() * sizeof(TAffineVector));
+    hash.Add(f.Rotation.data(), f.Rotation.size() * sizeof(TAffineVector));
   };
   // The frame DisplayedPose starts from, and the one it blends towards.
   frame(currentFrame_ < 0 ? 0 : (currentFrame_ >= count ? count - 1 : currentFrame_));
